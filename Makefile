@@ -1,0 +1,63 @@
+# One entry point for building, running and testing the hall network.
+SHELL := /bin/bash
+.DEFAULT_GOAL := build
+
+BUILD    := build
+NATIVE   := $(BUILD)/native
+ASAN     := $(BUILD)/asan
+ZAL      := $(BUILD)/zal
+PORT     ?= 8080
+JOBS     ?= $(shell nproc)
+
+.PHONY: deps build native asan client zal run test test-cpp test-js lint bench clean
+
+deps:
+	@scripts/install-deps
+
+native: deps
+	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS)
+
+# The tests use a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+
+client: deps
+	@npm run --silent --if-present build
+
+# A ready install folder: the server, the page and the data it keeps between runs.
+zal: native client
+	@mkdir -p $(ZAL)
+	@cp -f $(NATIVE)/hall-server/server-zala $(ZAL)/server-zala
+	@if [ -f $(BUILD)/client/index.html ]; then cp -f $(BUILD)/client/index.html $(ZAL)/index.html; fi
+
+build: zal
+
+run: zal
+	@cd $(ZAL) && exec ./server-zala $(PORT)
+
+lint: deps
+	@npm run --silent --if-present lint
+
+test-cpp: asan
+	@ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+# Server and browser tests start the sanitizer build of the real server.
+test-js: asan client
+	@npm run --silent --if-present test:unit
+	@HALL_SERVER=$(abspath $(ASAN)/hall-server/server-zala) PAGE=$(abspath $(BUILD)/client/index.html) \
+	  npm run --silent test:server
+	@HALL_SERVER=$(abspath $(ASAN)/hall-server/server-zala) PAGE=$(abspath $(BUILD)/client/index.html) \
+	  npm run --silent --if-present test:e2e
+
+test: lint test-cpp test-js
+
+bench: native
+	@HALL_SERVER=$(abspath $(NATIVE)/hall-server/server-zala) bench/run
+
+clean:
+	rm -rf $(BUILD)
+
+# Windows builds (installer, cross-built server) live in their own fragment.
+-include mk/*.mk
