@@ -1,0 +1,42 @@
+// The answers of the hall's API, apart from the HTTP layer that carries them.
+#pragma once
+
+#include "feed.hpp"
+#include "files.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zal {
+
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+inline constexpr size_t kAdminBodyMax = 4096;
+
+struct Reply {
+    unsigned status = 200;
+    std::string content_type = kJsonType;
+    std::string body;
+    bool close = false;    // close the connection after the answer
+    bool silent = false;   // close the connection without an answer
+    std::function<void()> after;  // runs once the answer has been sent
+};
+
+Reply json_reply(unsigned status, std::string body, bool close = false);
+
+// What the requests share: the store and the facts of this run.
+struct ServerContext {
+    Hall& hall;
+    fs::path server_dir;
+    int port = 8080;
+    std::optional<int> secure_port;  // while the secure port runs
+    std::function<void()> stop;      // ends the server (after a local stop request)
+};
+
+Reply ping_reply(const ServerContext& ctx, bool local);
+Reply index_reply(const ServerContext& ctx);
+Reply stop_reply(const ServerContext& ctx, bool local);
+Reply write_reply(ServerContext& ctx, const Requester& who, std::string_view body, bool batch);
+Reply admin_reply(ServerContext& ctx, const Requester& who, std::string_view body);
+
+}  // namespace zal

@@ -1,0 +1,32 @@
+// The HTTP/1.1 layer of the hall server: listening, keep-alive connections, long polls.
+#pragma once
+
+#include "api.hpp"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace zal {
+
+class HttpServer {
+public:
+    HttpServer(ServerContext& ctx, int threads);
+    ~HttpServer();
+
+    // One try to take the port on all IPv4 interfaces, exclusively; false with the reason.
+    bool listen(int port, std::string& error);
+    // Starts accepting connections on the worker threads and returns.
+    void start();
+    // Blocks while the server runs.
+    void join();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Sends GET path to this computer's port and discards the answer; every error is ignored.
+void http_get_quietly(int port, const std::string& path, std::chrono::milliseconds timeout);
+
+}  // namespace zal

@@ -1,0 +1,115 @@
+// The hall server: keeps the tournament, serves the page and keeps every device in step.
+#include "addresses.hpp"
+#include "browser.hpp"
+#include "command_line.hpp"
+#include "console.hpp"
+#include "http_server.hpp"
+#include "persistence.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using namespace zal;
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kRunOtherPort = "server-zala.exe 8090";
+#else
+constexpr const char* kRunOtherPort = "./server-zala 8090";
+#endif
+
+constexpr int kVideoDays = 7;
+
+void print_start_text(const Options& opt, const std::optional<int>& secure_port,
+                      const std::vector<std::string>& addrs) {
+    auto port = std::to_string(opt.port);
+    say("Кварелт соревнований по единоборствам (дзюдо): сервер зала запущен. Не закрывайте это окно.");
+    say("");
+    say("Программа открывается в браузере автоматически. Если нет — откройте: http://localhost:" + port);
+    if (!addrs.empty()) {
+        say("");
+        say("На пультах, табло и телевизорах в этой же сети Wi-Fi откройте:");
+        for (const auto& a : addrs) say("    http://" + a + ":" + port);
+        if (secure_port) {
+            say("");
+            say("Пульты ковров с видеозаписью открывайте по защищённому адресу (QR-код в программе):");
+            for (const auto& a : addrs) say("    https://" + a + ":" + std::to_string(*secure_port));
+            say("  При первом открытии браузер предупредит о сертификате: «Дополнительно» → «Перейти».");
+        }
+    } else {
+        say("");
+        say("Компьютер не подключён к сети. Подключите его к Wi-Fi или роутеру зала и перезапустите.");
+    }
+    say("");
+    say("Данные турнира сохраняются в файл " + path_u8(opt.data_file.filename()) +
+        " рядом с программой.");
+    say("История соревнований — в папке arhiv/sorevnovaniya, видео схваток — в arhiv/video (хранится " +
+        std::to_string(kVideoDays) + " дней).");
+    say("Чтобы остановить сервер, закройте окно или нажмите Ctrl+C.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    console_init();
+    std::error_code ec;
+    fs::path server_dir = program_dir();
+    fs::path current = fs::current_path(ec);
+    std::string error;
+    auto opt = parse_command_line(utf8_arguments(argc, argv), server_dir, current,
+                                  std::getenv("ZT_NO_BROWSER"), error);
+    if (!opt) {
+        say_error(error);
+        return 1;
+    }
+
+    Hall hall;
+    Persistence persistence(hall, opt->data_file);
+    ServerContext ctx{hall, server_dir, opt->port, std::nullopt, {}};
+    ctx.stop = [&persistence] {
+        say("Сервер зала закрывается (по просьбе)...");
+        persistence.save_now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+
+    int threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    HttpServer server(ctx, threads);
+    for (int attempt = 1;; ++attempt) {
+        if (server.listen(opt->port, error)) break;
+        if (attempt == 1) {
+            say("Порт " + std::to_string(opt->port) +
+                " занят — прошу прежний сервер зала закрыться...");
+            http_get_quietly(opt->port, "/api/stop", std::chrono::seconds(3));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (attempt == 4) {
+            say("Порт " + std::to_string(opt->port) +
+                " занят. Закройте прежнее окно сервера зала или запустите: " + kRunOtherPort);
+            return 1;
+        }
+    }
+
+    // Loaded only now: a copy that took over reads the file as the previous one saved it.
+    load_store(hall, opt->data_file);
+    {
+        std::lock_guard lock(hall.mu);
+        hall.dirty = false;
+    }
+
+    if (opt->browser) {
+        std::thread([port = opt->port] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+            open_in_browser("http://localhost:" + std::to_string(port) + "/");
+        }).detach();
+    }
+    persistence.start_saver();
+    print_start_text(*opt, ctx.secure_port, addresses());
+
+    server.start();
+    server.join();
+    return 0;
+}

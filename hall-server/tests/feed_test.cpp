@@ -1,0 +1,127 @@
+#include "feed.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace zal;
+
+namespace {
+
+std::string item(const char* col, const char* id, const char* val) {
+    std::string s = std::string("{\"col\": \"") + col + "\", \"id\": \"" + id + "\"";
+    if (val) s += std::string(", \"val\": ") + val;
+    return s + "}";
+}
+
+std::string batch(size_t n) {
+    std::string s = "{\"items\": [";
+    for (size_t i = 0; i < n; ++i) {
+        if (i) s += ", ";
+        s += item("athletes", ("a" + std::to_string(i)).c_str(), "{}");
+    }
+    return s + "]}";
+}
+
+}  // namespace
+
+TEST(ParseItems, ValidatesAllOrNothing) {
+    std::vector<Item> items;
+    EXPECT_TRUE(parse_items(item("cats", "c1", R"({"x": 1})"), false, items));
+    EXPECT_TRUE(parse_items(item("cats", "c1", nullptr), false, items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].doc->deleted());
+    EXPECT_TRUE(parse_items(item("cats", "c1", "null"), false, items));
+    EXPECT_TRUE(parse_items(batch(2000), true, items));
+    EXPECT_EQ(items.size(), 2000u);
+
+    const std::string bad[] = {
+        item("cats", "c1", "[1]"),     // a list is not a document
+        item("cats", "c1", "3"),
+        item("other", "c1", "{}"),     // not one of the seven
+        item("cats", "a b", "{}"),     // not an identifier
+        R"({"col": "cats", "id": 5, "val": {}})",
+        "[]",
+        "not json",
+    };
+    for (const auto& b : bad) EXPECT_FALSE(parse_items(b, false, items)) << b;
+    EXPECT_FALSE(parse_items(batch(2001), true, items));
+    EXPECT_FALSE(parse_items(R"({"items": []})", true, items));
+    EXPECT_FALSE(parse_items(R"({"items": {}})", true, items));
+    EXPECT_FALSE(parse_items(
+        "{\"items\": [" + item("cats", "c1", "{}") + ", " + item("nope", "c1", "{}") + "]}", true, items));
+}
+
+TEST(ParseSince, SignedDecimalElseZero) {
+    EXPECT_EQ(parse_since("since=-1"), -1);
+    EXPECT_EQ(parse_since("x=1&since=42&since=7"), 42);
+    EXPECT_EQ(parse_since("since=abc"), 0);
+    EXPECT_EQ(parse_since(""), 0);
+    EXPECT_EQ(parse_since("since=%2B5"), 5);
+    EXPECT_GT(parse_since("since=99999999999999999999999"), 1'000'000'000'000LL);
+}
+
+TEST(Feed, FullStateOrChangesByRevision) {
+    Hall hall;
+    Requester local{true, ""};
+    for (int i = 0; i < 6000; ++i) {
+        std::vector<Item> items;
+        ASSERT_TRUE(parse_items(item("tatami", "t1", ("{\"n\": " + std::to_string(i) + "}").c_str()),
+                                false, items));
+        apply_writes(hall, local, items);
+    }
+    std::lock_guard lock(hall.mu);
+    EXPECT_EQ(hall.rev, 6000);
+    EXPECT_EQ(hall.log.size(), kLogKeep);
+    EXPECT_EQ(hall.log.front().rev, 1001);
+    EXPECT_TRUE(take_feed(hall, 900).full);
+    EXPECT_TRUE(take_feed(hall, -1).full);
+    EXPECT_TRUE(take_feed(hall, 0).full);
+    EXPECT_TRUE(take_feed(hall, 7000).full);  // from an earlier run of the server
+    auto view = take_feed(hall, 1000);
+    EXPECT_FALSE(view.full);
+    ASSERT_EQ(view.changes.size(), 5000u);
+    EXPECT_EQ(view.changes.front().rev, 1001);
+    EXPECT_TRUE(take_feed(hall, 6000).changes.empty());
+    auto text = feed_text(take_feed(hall, 5999), 123);
+    EXPECT_EQ(text, R"({"rev": 6000, "ch": [{"col": "tatami", "id": "t1", "val": {"n": 5999}}], "t": 123})");
+}
+
+TEST(Feed, DeniedItemsChangeNothing) {
+    Hall hall;
+    std::vector<Item> items;
+    ASSERT_TRUE(parse_items(item("meta", "settings", R"({"adminId": "m"})"), false, items));
+    apply_writes(hall, {true, ""}, items);
+    ASSERT_TRUE(parse_items("{\"items\": [" + item("cats", "c1", "{}") + "]}", true, items));
+    auto outcome = apply_writes(hall, {false, "x"}, items);
+    EXPECT_EQ(outcome.applied, 0u);
+    EXPECT_EQ(outcome.rev, 1);
+    ASSERT_EQ(outcome.denied.size(), 1u);
+    EXPECT_EQ(outcome.denied[0], "cats/c1");
+}
+
+TEST(Feed, StoreKeepsFirstInsertionOrder) {
+    Hall hall;
+    std::vector<Item> items;
+    ASSERT_TRUE(parse_items("{\"items\": [" + item("cats", "b", "{}") + ", " + item("cats", "a", "{}") +
+                                ", " + item("cats", "b", R"({"v": 2})") + ", " + item("cats", "c", "{}") +
+                                ", " + item("cats", "a", nullptr) + ", " + item("cats", "a", "{}") + "]}",
+                            true, items));
+    apply_writes(hall, {true, ""}, items);
+    std::string text;
+    std::lock_guard lock(hall.mu);
+    store_text(text, hall.snapshot());
+    EXPECT_EQ(text, R"({"meta": {}, "athletes": {}, "cats": {"b": {"v": 2}, "c": {}, "a": {}}, "tatami": {}, "devices": {}, "grants": {}, "archive": {}})");
+}
+
+TEST(AdminLogin, NeedsDeviceAndTheStoredPin) {
+    Hall hall;
+    std::vector<Item> items;
+    ASSERT_TRUE(parse_items(item("meta", "settings", R"({"adminId": "old", "adminPin": "k3j"})"), false, items));
+    apply_writes(hall, {true, ""}, items);
+    EXPECT_FALSE(admin_login(hall, {false, ""}, R"({"pin": "k3j"})"));
+    EXPECT_FALSE(admin_login(hall, {false, "new"}, R"({"pin": "zzz"})"));
+    EXPECT_FALSE(admin_login(hall, {false, "new"}, "garbage"));
+    EXPECT_TRUE(admin_login(hall, {false, "new"}, R"({"pin": "k3j"})"));
+    std::lock_guard lock(hall.mu);
+    EXPECT_EQ(hall.rev, 2);
+    EXPECT_EQ(hall.settings()->at("adminId"), "new");
+}
