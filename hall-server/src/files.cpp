@@ -33,17 +33,13 @@ std::string path_u8(const fs::path& p) {
 }
 
 bool read_file(const fs::path& p, std::string& out) {
+    std::error_code ec;
+    // A folder opens as a stream on some systems; only regular files hold data.
+    if (!fs::is_regular_file(p, ec)) return false;
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    in.read(out.data(), size);
-    if (!in && !in.eof()) return false;
-    out.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 namespace {

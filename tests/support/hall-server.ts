@@ -130,8 +130,11 @@ export async function waitReady(server: HallServer, timeoutMs = 20000): Promise<
       throw new Error(`hall server exited with ${server.proc.exitCode}: ${server.output()} ${server.errors()}`);
     }
     try {
-      const r = await fetch(`${server.url}/api/ping`, { signal: AbortSignal.timeout(1000) });
-      if (r.ok) return;
+      // The start-up text comes after the port is bound: an older copy on the port does not count.
+      if (server.output().includes('сервер зала запущен')) {
+        const r = await fetch(`${server.url}/api/ping`, { signal: AbortSignal.timeout(1000) });
+        if (r.ok) return;
+      }
     } catch {
       /* not up yet */
     }
