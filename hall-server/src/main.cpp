@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 using namespace zal;
 
 namespace {
@@ -21,6 +25,17 @@ constexpr const char* kRunOtherPort = "./server-zala 8090";
 #endif
 
 constexpr int kVideoDays = 7;
+
+// Every device holds a connection open; the usual soft limit of descriptors is too small.
+void raise_descriptor_limit() {
+#ifndef _WIN32
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
+#endif
+}
 
 void print_start_text(const Options& opt, const std::optional<int>& secure_port,
                       const std::vector<std::string>& addrs) {
@@ -54,6 +69,7 @@ void print_start_text(const Options& opt, const std::optional<int>& secure_port,
 
 int main(int argc, char** argv) {
     console_init();
+    raise_descriptor_limit();
     std::error_code ec;
     fs::path server_dir = program_dir();
     fs::path current = fs::current_path(ec);
