@@ -2,8 +2,9 @@
 // Browser application figures: size of the page, time to its first render on loopback, and the
 // delay from a write on one page to the render on another, through the real hall server.
 //
-//   node bench/client-sync.mjs        (HALL_SERVER, PAGE and WRITES may be set)
-import { spawn } from 'node:child_process';
+//   node bench/client-sync.bench.mjs   (HALL_SERVER, PAGE, WRITES and LOADS may be set)
+// `make bench` runs it through bench/run; a missing page is built first.
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -34,7 +35,11 @@ function freePort() {
 
 async function startServer() {
   if (!SERVER || !fs.existsSync(SERVER)) throw new Error('no hall server binary: run make native (or set HALL_SERVER)');
-  if (!fs.existsSync(PAGE)) throw new Error(`no page at ${PAGE}: run npm run build`);
+  if (!fs.existsSync(PAGE) && !process.env.PAGE) {
+    const r = spawnSync(process.execPath, [path.join(root, 'client/build.mjs')], { stdio: 'inherit' });
+    if (r.status !== 0) throw new Error('the page did not build');
+  }
+  if (!fs.existsSync(PAGE)) throw new Error(`no page at ${PAGE}`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-bench-'));
   fs.copyFileSync(SERVER, path.join(dir, 'server-zala'));
   fs.chmodSync(path.join(dir, 'server-zala'), 0o755);
@@ -78,11 +83,11 @@ async function openApp(context, url) {
 }
 
 async function main() {
+  const server = await startServer();
   const html = fs.readFileSync(PAGE);
   const gz = zlib.gzipSync(html, { level: 9 }).length;
   console.log(`index.html: ${(html.length / 1024).toFixed(1)} KiB raw, ${(gz / 1024).toFixed(1)} KiB gzip`);
 
-  const server = await startServer();
   const chrome = await launchChromium();
   try {
     const loads = [];

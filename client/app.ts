@@ -1,0 +1,8 @@
+// The application entry. Each part of the application registers its screens, actions and hooks
+// from its own folder when its module is imported here.
+import { JE } from './foundation/engine';
+import { startApplication } from './foundation/shell/start';
+// Parts of the application, each registering itself (one line per folder), for example:
+// import './registration';
+
+void startApplication(JE());

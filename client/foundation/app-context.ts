@@ -1,0 +1,44 @@
+// The page's single replica, screen state and store, shared by the shell and every screen.
+import { emptyReplica, type Replica } from './model/collections';
+import type { EffectiveSettings } from './model/documents';
+import { buildSport } from './model/build-sport';
+import { EffectiveSettingsCache } from './model/settings';
+import { ServerClock } from './store/server-clock';
+import type { Store } from './store/types';
+import { newUi, type Ui } from './shell/ui-state';
+
+/** The replica of the whole tournament; its collection maps are replaced on every change. */
+export const state: Replica = emptyReplica();
+export const ui: Ui = newUi();
+export const serverClock = new ServerClock();
+
+const settingsCache = new EffectiveSettingsCache(() => buildSport());
+
+/** The settings every screen reads its rules from. */
+export function settings(): EffectiveSettings {
+  return settingsCache.get(state.settings);
+}
+
+let current: Store | null = null;
+
+export function setStore(s: Store): void {
+  current = s;
+}
+
+/** The page's store; it exists once start-up has chosen the mode. */
+export function store(): Store {
+  if (!current) throw new Error('store is not created yet');
+  return current;
+}
+
+export function hasStore(): boolean {
+  return current !== null;
+}
+
+let device = '';
+export function setDeviceId(id: string): void {
+  device = id;
+}
+export function deviceId(): string {
+  return device;
+}

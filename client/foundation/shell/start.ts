@@ -1,0 +1,162 @@
+// Start-up of the page: listeners, mode choice, store, first render, timers.
+import { serverClock, setDeviceId, setStore, state, ui, deviceId, settings } from '../app-context';
+import { findHost } from '../host/host-page';
+import { browserStorage, loadDeviceId } from '../model/device-id';
+import { buildSport } from '../model/build-sport';
+import { chooseMode } from '../store/choose-mode';
+import { DbStore } from '../store/db-store';
+import { GuardedStore } from '../store/guarded-store';
+import { HallStore } from '../store/hall-store';
+import { LocalStore, localKeys, type LocalEnvironment } from '../store/local-store';
+import type { Store, StoreHooks } from '../store/types';
+import { aboutScreen } from './about';
+import { installAudioUnlock } from './audio';
+import { chooseLocalMode, localChosen, showBootCard, showBootSlow } from './boot';
+import { publishBridge } from './bridge';
+import { installDispatch } from './dispatch';
+import { installFatalHandlers } from './fatal';
+import { enterFullscreen, FS_RENDER_ROUTES, toggleFullscreen } from './fullscreen';
+import { askNo, askYes, closeModal, onModalClosed } from './modal';
+import {
+  access,
+  actions,
+  pickInfoBoard,
+  registerActions,
+  registerAfterRender,
+  registerPeriodic,
+  registerScreen,
+  screenFor,
+  syncMatClock,
+  type Action,
+} from './registry';
+import { render, renderDeferred, screenContext } from './render';
+import { onStoreChange } from './render-scheduler';
+import { fragmentFor, parseFragment } from './routes';
+import { refreshStatus } from './status';
+import { startTimers } from './timers';
+import { toast } from './toast';
+
+/** Sets the route (and mat), mirrors it in the address fragment without a history entry, renders. */
+export function navigate(route: string, mat?: number): void {
+  ui.route = route;
+  if (mat !== undefined && Number.isFinite(mat) && mat >= 1) ui.tat = Math.floor(mat);
+  const frag = fragmentFor(ui.route, ui.tat, ui.infoBoard);
+  try {
+    history.replaceState(null, '', frag);
+  } catch {
+    location.hash = frag;
+  }
+  access().heartbeat();
+  render();
+  window.scrollTo(0, 0);
+}
+
+function applyFragment(): boolean {
+  const f = parseFragment(location.hash);
+  if (!f) return false;
+  ui.route = f.route;
+  if (f.tat !== undefined) ui.tat = f.tat;
+  if (f.infoBoard !== undefined) ui.infoBoard = f.infoBoard;
+  if (f.want !== undefined) ui.want = f.want;
+  return true;
+}
+
+function registerBuiltIns(): void {
+  const builtIn: Record<string, Action> = {
+    nav: (d) => {
+      const route = d.r ?? 'turnir';
+      if (route === 'info' && (settings().infoN ?? 1) > 1 && pickInfoBoard(screenContext())) return;
+      navigate(route, d.t !== undefined ? Number(d.t) : undefined);
+    },
+    askYes: () => askYes(),
+    askNo: () => askNo(),
+    close: () => closeModal(),
+    fsToggle: () => toggleFullscreen(),
+    fs: () => enterFullscreen(),
+    reloadPage: () => location.reload(),
+    bootLocal: () => chooseLocalMode(),
+  };
+  // What a part of the application registered itself stays.
+  for (const [name, fn] of Object.entries(builtIn)) if (!actions[name]) registerActions({ [name]: fn });
+  if (!screenFor('about')) registerScreen('about', aboutScreen);
+  registerAfterRender('status', () => refreshStatus());
+  registerPeriodic('heartbeat', () => access().heartbeat());
+  onModalClosed(() => {
+    if (renderDeferred()) render();
+  });
+}
+
+function storeHooks(): StoreHooks {
+  return {
+    matSync: (id, doc) => syncMatClock(id, doc),
+    isMatController: (id) => ui.route === 'tatami' && id === `t${ui.tat}`,
+    toast: (text, ms) => toast(text, ms),
+    status: () => refreshStatus(),
+  };
+}
+
+function localEnvironment(): LocalEnvironment {
+  let channel: BroadcastChannel | null = null;
+  const keys = localKeys(buildSport());
+  try {
+    channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(keys.main) : null;
+  } catch {
+    channel = null;
+  }
+  return {
+    storage: browserStorage(),
+    channel: channel as LocalEnvironment['channel'],
+    onStorageEvent: (fn) => window.addEventListener('storage', (e) => fn(e.key)),
+    onHide: (fn) => {
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden') fn();
+      });
+      window.addEventListener('pagehide', fn);
+    },
+  };
+}
+
+async function createStore(): Promise<Store> {
+  const choice = await chooseMode({
+    host: findHost(),
+    protocol: location.protocol,
+    deviceId: deviceId(),
+    showBoot: showBootCard,
+    showSlow: showBootSlow,
+    localChosen,
+  });
+  const hooks = storeHooks();
+  if (choice.mode === 'db') return new DbStore({ db: choice.db, replica: state, hooks, readonly: choice.readonly });
+  if (choice.mode === 'hall') {
+    serverClock.sample(choice.info.t);
+    return new HallStore({ replica: state, clock: serverClock, hooks, deviceId: deviceId(), info: choice.info });
+  }
+  return new LocalStore({ replica: state, hooks, env: localEnvironment(), keys: localKeys(buildSport()) });
+}
+
+/** Starts the application; `engine` is the competition engine published on the bridge as `J`. */
+export async function startApplication(engine: unknown): Promise<void> {
+  installFatalHandlers();
+  installDispatch();
+  installAudioUnlock();
+  registerBuiltIns();
+  setDeviceId(loadDeviceId(browserStorage()));
+  applyFragment();
+  window.addEventListener('hashchange', () => {
+    if (applyFragment()) {
+      access().heartbeat();
+      render();
+    }
+  });
+  document.addEventListener('fullscreenchange', () => {
+    if (FS_RENDER_ROUTES.includes(ui.route)) render();
+  });
+
+  const inner = await createStore();
+  const guarded = new GuardedStore(inner, (col, id, doc) => access().canWrite(col, id, doc), (t) => toast(t));
+  setStore(guarded);
+  publishBridge(engine);
+  guarded.start(onStoreChange);
+  startTimers();
+  render();
+}

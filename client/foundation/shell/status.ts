@@ -1,0 +1,26 @@
+// Refreshes the header's status line and the lost-connection banner of the display screens.
+import { hasStore, store, ui } from '../app-context';
+import { showsNetLost, statusOf } from '../store/status-line';
+import { DISPLAY_ROUTES } from './routes';
+
+export function refreshStatus(): void {
+  const s = hasStore() ? store() : null;
+  const net = document.getElementById('net');
+  if (net) {
+    const st = statusOf(s);
+    if (net.textContent !== st.text) net.textContent = st.text;
+    net.className = `net ${st.cls}`;
+  }
+  const lost = showsNetLost(s, ui.route, DISPLAY_ROUTES);
+  let banner = document.getElementById('netlost');
+  if (lost && !banner) {
+    banner = document.createElement('div');
+    banner.id = 'netlost';
+    banner.setAttribute('role', 'alert');
+    banner.innerHTML = '<b>НЕТ СВЯЗИ С СЕРВЕРОМ ЗАЛА</b><span>Время и счёт на этом экране могли устареть</span>';
+    document.body.prepend(banner);
+  } else if (!lost && banner) {
+    banner.remove();
+  }
+  document.body.classList.toggle('netlost', lost);
+}

@@ -1,0 +1,48 @@
+// Every write first passes the client's access rules; a refused write changes nothing.
+import type { CollectionName, DocTypes, Replica } from '../model/collections';
+import type { Doc } from '../model/documents';
+import { TEXT_NO_ACCESS, type PingInfo, type Store, type StoreMode, type WriteAction } from './types';
+
+export class GuardedStore implements Store {
+  constructor(
+    readonly inner: Store,
+    private readonly canWrite: (col: CollectionName, id: string, doc: Doc | null) => boolean,
+    private readonly toast: (text: string) => void,
+  ) {}
+
+  get mode(): StoreMode {
+    return this.inner.mode;
+  }
+  get fail(): boolean {
+    return this.inner.fail;
+  }
+  get readonly(): boolean {
+    return this.inner.readonly;
+  }
+  get info(): PingInfo | null {
+    return this.inner.info;
+  }
+  get replica(): Replica {
+    return this.inner.replica;
+  }
+  start(onChange: () => void): void {
+    this.inner.start(onChange);
+  }
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+    if (!this.canWrite(col, id, doc as Doc)) {
+      this.toast(TEXT_NO_ACCESS);
+      return Promise.resolve();
+    }
+    return this.inner.set(col, id, doc);
+  }
+  del(col: CollectionName, id: string): Promise<void> {
+    if (!this.canWrite(col, id, null)) {
+      this.toast(TEXT_NO_ACCESS);
+      return Promise.resolve();
+    }
+    return this.inner.del(col, id);
+  }
+  batch(label: string, actions: readonly WriteAction[]): Promise<void> {
+    return this.inner.batch(label, actions);
+  }
+}

@@ -1,0 +1,361 @@
+// Hall mode: the replica follows the hall server by long polling; local writes are applied at once
+// and travel in batches, one request per turn, retried until the server has them.
+import { docKey, isCollection, isValidId, type CollectionName, type DocTypes, type Replica } from '../model/collections';
+import type { Doc, MatDoc } from '../model/documents';
+import { hallRequest, type FetchLike } from './http';
+import { MatGuard } from './mat-guard';
+import {
+  assignFullState,
+  overlayPending,
+  PendingMap,
+  putDoc,
+  readFullState,
+  seqOf,
+  type PendingWrite,
+} from './replica-writes';
+import type { ServerClock } from './server-clock';
+import {
+  isPlainObject,
+  sleep,
+  TEXT_NO_ACCESS,
+  type PingInfo,
+  type Store,
+  type StoreHooks,
+  type WriteAction,
+} from './types';
+
+export const POLL_TIMEOUT_MS = 35_000;
+export const BATCH_TIMEOUT_MS = 15_000;
+export const SINGLE_TIMEOUT_MS = 10_000;
+export const POLL_RETRY_MS = 1500;
+export const MAX_BATCH_ITEMS = 2000;
+/** The server takes bodies up to 16 MiB; a little is left for the wrapper. */
+export const MAX_BATCH_BYTES = 16 * 1024 * 1024 - 1024;
+
+export const TEXT_REJECTED = 'Сервер зала не принял изменение (повреждённые или слишком большие данные):';
+
+export interface HallStoreOptions {
+  replica: Replica;
+  clock: ServerClock;
+  hooks: StoreHooks;
+  deviceId: string;
+  info: PingInfo | null;
+  /** Prefix of the server's address; '' for the page's own origin. */
+  base?: string;
+  fetch?: FetchLike;
+}
+
+/** Thrown by the sender: the writes from `unsent` on did not reach the server. */
+class SendFailure extends Error {
+  constructor(readonly unsent: PendingWrite[]) {
+    super('send failed');
+  }
+}
+
+const utf8 = new TextEncoder();
+
+export class HallStore implements Store {
+  readonly mode = 'hall' as const;
+  readonly readonly = false;
+  readonly replica: Replica;
+  readonly info: PingInfo | null;
+  fail = false;
+
+  private readonly clock: ServerClock;
+  private readonly hooks: StoreHooks;
+  private readonly deviceId: string;
+  private readonly base: string;
+  private readonly fetchFn: FetchLike;
+  private readonly guard = new MatGuard();
+  private readonly pending = new PendingMap();
+  private onChange: () => void = () => {};
+  private rev = -1;
+  private started = false;
+  private stopped = false;
+  private sending = false;
+  private sendScheduled = false;
+  private attempt = 0;
+  /** An older server without batches: one request per write for the rest of the page's life. */
+  private singleWrites = false;
+
+  constructor(o: HallStoreOptions) {
+    this.replica = o.replica;
+    this.clock = o.clock;
+    this.hooks = o.hooks;
+    this.deviceId = o.deviceId;
+    this.info = o.info;
+    this.base = o.base ?? '';
+    this.fetchFn = o.fetch ?? ((input, init) => fetch(input, init));
+  }
+
+  start(onChange: () => void): void {
+    if (this.started) return;
+    this.started = true;
+    this.onChange = onChange;
+    void this.pollLoop();
+  }
+
+  /** Ends the poll loop (tests and page unload). */
+  stop(): void {
+    this.stopped = true;
+    this.guard.cancelAll();
+  }
+
+  /** The revision of the last answer, -1 before the first one. */
+  get revision(): number {
+    return this.rev;
+  }
+
+  get pendingCount(): number {
+    return this.pending.size;
+  }
+
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+    return this.write(col, id, doc as Doc);
+  }
+
+  del(col: CollectionName, id: string): Promise<void> {
+    return this.write(col, id, null);
+  }
+
+  async batch(_label: string, actions: readonly WriteAction[]): Promise<void> {
+    // Every action runs in this turn, so all their writes travel as one batch.
+    const results = actions.map((a) => a());
+    await Promise.all(results);
+  }
+
+  private write(col: CollectionName, id: string, val: Doc | null): Promise<void> {
+    const bad = targetError(col, id, val);
+    if (bad) return Promise.reject(bad);
+    putDoc(this.replica, col, id, val);
+    this.pending.put({ col, id, val });
+    this.scheduleSend();
+    this.onChange();
+    return Promise.resolve();
+  }
+
+  private setFail(v: boolean): void {
+    if (this.fail === v) return;
+    this.fail = v;
+    this.hooks.status();
+  }
+
+  // ---- receiving ----
+
+  private async pollLoop(): Promise<void> {
+    while (!this.stopped) {
+      try {
+        const a = await hallRequest(this.fetchFn, `${this.base}/api/changes?since=${this.rev}`, this.deviceId, {
+          timeoutMs: POLL_TIMEOUT_MS,
+        });
+        if (this.stopped) return;
+        const body = a.body;
+        if (!a.ok || !isPlainObject(body) || typeof body.rev !== 'number') throw new Error(`changes: ${a.status}`);
+        this.clock.sample(body.t);
+        let changed = false;
+        if ('full' in body) {
+          this.applyFull(body.full);
+          changed = true;
+        } else if (Array.isArray(body.ch)) {
+          for (const c of body.ch) if (this.applyIncoming(c)) changed = true;
+          if (body.ch.length > 0) changed = true;
+        }
+        this.rev = body.rev;
+        this.setFail(false);
+        if (changed) this.onChange();
+      } catch {
+        if (this.stopped) return;
+        this.setFail(true);
+        // After a lost connection the server may have restarted and already counted past our
+        // revision; only the full state is sure to be complete.
+        this.rev = -1;
+        await sleep(POLL_RETRY_MS);
+      }
+    }
+  }
+
+  private applyFull(full: unknown): void {
+    const fs = overlayPending(readFullState(full), this.pending.values());
+    this.guard.cancelAll();
+    for (const [id, d] of Object.entries(fs.maps.tatami)) {
+      this.guard.markApplied(id);
+      this.hooks.matSync(id, d as MatDoc);
+    }
+    assignFullState(this.replica, fs);
+  }
+
+  /** Applies one entry of a change list; true when the replica changed. */
+  private applyIncoming(c: unknown): boolean {
+    if (!isPlainObject(c) || !isCollection(c.col) || typeof c.id !== 'string') return false;
+    const col = c.col;
+    const id = c.id;
+    const val = isPlainObject(c.val) ? (c.val as Doc) : null;
+    if (col === 'tatami' && val) {
+      const local = this.replica.tatami[id];
+      const incoming = val as MatDoc;
+      if (MatGuard.isOlder(local, incoming)) {
+        if (this.hooks.isMatController(id)) return false;
+        this.guard.defer(id, seqOf(local), () => seqOf(this.replica.tatami[id]), () => {
+          if (this.applyDoc(col, id, val)) this.onChange();
+        });
+        return false;
+      }
+    }
+    return this.applyDoc(col, id, val);
+  }
+
+  private applyDoc(col: CollectionName, id: string, val: Doc | null): boolean {
+    if (col === 'tatami') {
+      this.guard.cancel(id);
+      this.guard.markApplied(id);
+      if (val) this.hooks.matSync(id, val as MatDoc);
+    }
+    // A local write still waiting to be sent is newer than anything the server has.
+    if (this.pending.has(docKey(col, id))) return false;
+    putDoc(this.replica, col, id, val);
+    return true;
+  }
+
+  // ---- sending ----
+
+  private scheduleSend(): void {
+    if (this.sendScheduled) return;
+    this.sendScheduled = true;
+    // The end of this turn: every write made in it goes into one batch.
+    setTimeout(() => {
+      this.sendScheduled = false;
+      void this.sendLoop();
+    }, 0);
+  }
+
+  private async sendLoop(): Promise<void> {
+    if (this.sending) return;
+    this.sending = true;
+    try {
+      while (this.pending.size > 0 && !this.stopped) {
+        const items = this.pending.takeAll();
+        try {
+          const denied = await this.send(items);
+          this.attempt = 0;
+          this.setFail(false);
+          if (denied > 0) this.hooks.toast(TEXT_NO_ACCESS);
+        } catch (e) {
+          this.pending.putBack(e instanceof SendFailure ? e.unsent : items);
+          this.setFail(true);
+          this.attempt++;
+          await sleep(Math.min(5, 0.4 * this.attempt) * 1000);
+        }
+      }
+    } finally {
+      this.sending = false;
+    }
+  }
+
+  /** Sends the writes in order; returns how many were denied. Throws SendFailure. */
+  private async send(items: PendingWrite[]): Promise<number> {
+    const chunks = splitBatch(items);
+    let denied = 0;
+    for (let i = 0; i < chunks.length; i++) {
+      const rest = (): PendingWrite[] => chunks.slice(i).flat();
+      const chunk = chunks[i]!;
+      if (!this.singleWrites) {
+        let a;
+        try {
+          a = await this.post('/api/setm', { items: chunk.map(wire) }, BATCH_TIMEOUT_MS);
+        } catch {
+          throw new SendFailure(rest());
+        }
+        if (a.ok) {
+          const d = isPlainObject(a.body) && Array.isArray(a.body.denied) ? a.body.denied.length : 0;
+          denied += d;
+          continue;
+        }
+        if (a.status === 404) {
+          this.singleWrites = true;
+        } else if ((a.status === 400 || a.status === 413) && chunk.length > 1) {
+          // One bad document must not hold back the others: find it by sending one at a time.
+          denied += await this.sendEach(chunk, rest, (w) => this.post('/api/setm', { items: [wire(w)] }, BATCH_TIMEOUT_MS));
+          continue;
+        } else if (a.status === 400 || a.status === 413) {
+          this.reject(chunk[0]!);
+          continue;
+        } else {
+          throw new SendFailure(rest());
+        }
+      }
+      denied += await this.sendEach(chunk, rest, (w) => this.post('/api/set', wire(w), SINGLE_TIMEOUT_MS));
+    }
+    return denied;
+  }
+
+  private async sendEach(
+    chunk: PendingWrite[],
+    rest: () => PendingWrite[],
+    post: (w: PendingWrite) => Promise<{ ok: boolean; status: number; body: unknown }>,
+  ): Promise<number> {
+    let denied = 0;
+    for (let j = 0; j < chunk.length; j++) {
+      const w = chunk[j]!;
+      const unsent = (): PendingWrite[] => [...chunk.slice(j), ...rest().slice(chunk.length)];
+      let a;
+      try {
+        a = await post(w);
+      } catch {
+        throw new SendFailure(unsent());
+      }
+      if (a.ok) {
+        if (isPlainObject(a.body) && Array.isArray(a.body.denied)) denied += a.body.denied.length;
+      } else if (a.status === 403) denied++;
+      else if (a.status === 400 || a.status === 413) this.reject(w);
+      else throw new SendFailure(unsent());
+    }
+    return denied;
+  }
+
+  /** A write the server can never take; retrying it would hold back every later write. */
+  private reject(w: PendingWrite): void {
+    this.hooks.toast(`${TEXT_REJECTED} ${docKey(w.col, w.id)}`, 8000);
+  }
+
+  private post(path: string, body: unknown, timeoutMs: number) {
+    return hallRequest(this.fetchFn, `${this.base}${path}`, this.deviceId, {
+      method: 'POST',
+      body: JSON.stringify(body),
+      timeoutMs,
+    });
+  }
+}
+
+function wire(w: PendingWrite): { col: string; id: string; val: Doc | null } {
+  return { col: w.col, id: w.id, val: w.val };
+}
+
+/** Keeps every batch within the server's limits of 2000 items and 16 MiB. */
+export function splitBatch(items: PendingWrite[]): PendingWrite[][] {
+  const chunks: PendingWrite[][] = [];
+  let cur: PendingWrite[] = [];
+  let bytes = 0;
+  for (const it of items) {
+    const size = utf8.encode(JSON.stringify(wire(it))).length + 2;
+    if (cur.length > 0 && (cur.length >= MAX_BATCH_ITEMS || bytes + size > MAX_BATCH_BYTES)) {
+      chunks.push(cur);
+      cur = [];
+      bytes = 0;
+    }
+    cur.push(it);
+    bytes += size;
+  }
+  if (cur.length > 0) chunks.push(cur);
+  return chunks;
+}
+
+/**
+ * A write to a collection or identifier the server refuses is a fault of the calling screen: it
+ * is refused before it reaches the replica.
+ */
+export function targetError(col: unknown, id: unknown, val: unknown): Error | null {
+  if (!isCollection(col)) return new Error(`unknown collection: ${String(col)}`);
+  if (!isValidId(id)) return new Error(`bad document id: ${String(id)}`);
+  if (val !== null && !isPlainObject(val)) return new Error(`document ${col}/${id} is not an object`);
+  return null;
+}

@@ -1,0 +1,223 @@
+// Local mode: no server and no host database. The tournament lives in this browser's storage and
+// is shared only with the other tabs of this browser (a broadcast channel and storage events).
+import { docKey, type CollectionName, type DocTypes, type Replica } from '../model/collections';
+import type { Doc, MatDoc, Settings } from '../model/documents';
+import { targetError } from './hall-store';
+import { putDoc, type PendingWrite } from './replica-writes';
+import { isPlainObject, type Store, type StoreHooks, type WriteAction } from './types';
+
+export const TEXT_LOCAL_SAVE_FAILED = 'Браузер не сохранил данные: закончилось место или запрещено хранилище';
+export const TEXT_LOCAL_ARCHIVE_FAILED =
+  'Браузер не сохранил историю: закончилось место. Скачайте копии старых турниров и удалите их из истории.';
+
+export interface StorageLike {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+}
+
+export interface ChannelLike {
+  postMessage(msg: unknown): void;
+  onmessage: ((ev: { data: unknown }) => void) | null;
+  close?(): void;
+}
+
+/** Where the page tells this store about other tabs and about being hidden. */
+export interface LocalEnvironment {
+  storage: StorageLike | null;
+  channel: ChannelLike | null;
+  /** Subscribes to storage events of other tabs (key, or null when storage was cleared). */
+  onStorageEvent?(listener: (key: string | null) => void): void;
+  /** Subscribes to the page being hidden or closed. */
+  onHide?(listener: () => void): void;
+}
+
+/** The base key, with the build sport appended when there is one. */
+export function localKeys(buildSport: string | null): { main: string; archive: string; autoCopies: string } {
+  const suffix = buildSport ? `-${buildSport}` : '';
+  return {
+    main: `judo-turnir-v1${suffix}`,
+    archive: `judo-turnir-v1${suffix}-archive`,
+    autoCopies: `judo-avtokopiya${suffix}`,
+  };
+}
+
+type StoredTournament = Record<string, unknown> & { meta?: { settings?: Settings } };
+
+export class LocalStore implements Store {
+  readonly mode = 'local' as const;
+  readonly fail = false;
+  readonly readonly = false;
+  readonly info = null;
+  readonly replica: Replica;
+
+  private readonly hooks: StoreHooks;
+  private readonly env: LocalEnvironment;
+  private readonly keys: { main: string; archive: string };
+  private onChange: () => void = () => {};
+  /** This tab's writes not yet flushed to storage. */
+  private dirty = new Map<string, PendingWrite>();
+  private flushScheduled = false;
+  /** Another tab wrote while this one had unflushed writes: reload after the flush. */
+  private missedReload = false;
+
+  constructor(o: { replica: Replica; hooks: StoreHooks; env: LocalEnvironment; keys: { main: string; archive: string } }) {
+    this.replica = o.replica;
+    this.hooks = o.hooks;
+    this.env = o.env;
+    this.keys = o.keys;
+  }
+
+  start(onChange: () => void): void {
+    this.onChange = onChange;
+    this.loadAll();
+    const fromOtherTab = (): void => {
+      if (this.dirty.size > 0) {
+        this.missedReload = true;
+        return;
+      }
+      this.loadAll();
+      this.onChange();
+    };
+    if (this.env.channel) this.env.channel.onmessage = fromOtherTab;
+    this.env.onStorageEvent?.((key) => {
+      if (key === null || key === this.keys.main || key === this.keys.archive) fromOtherTab();
+    });
+    this.env.onHide?.(() => this.flush());
+    this.onChange();
+  }
+
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+    return this.write(col, id, doc as Doc);
+  }
+
+  del(col: CollectionName, id: string): Promise<void> {
+    return this.write(col, id, null);
+  }
+
+  async batch(_label: string, actions: readonly WriteAction[]): Promise<void> {
+    await Promise.all(actions.map((a) => a()));
+  }
+
+  /** Writes this tab's unflushed changes now (also done when the page is hidden or closed). */
+  flush(): void {
+    this.flushScheduled = false;
+    if (this.dirty.size === 0) return;
+    // Read again right before writing, so that what other tabs stored since is kept.
+    const obj = this.readMain();
+    for (const w of this.dirty.values()) applyTo(obj, w);
+    try {
+      this.env.storage!.setItem(this.keys.main, JSON.stringify(obj));
+    } catch {
+      this.dirty.clear();
+      this.hooks.toast(TEXT_LOCAL_SAVE_FAILED);
+      return;
+    }
+    this.dirty.clear();
+    this.post();
+    if (this.missedReload) {
+      this.missedReload = false;
+      this.fillReplica(obj, this.readArchive());
+      this.onChange();
+    }
+  }
+
+  private write(col: CollectionName, id: string, val: Doc | null): Promise<void> {
+    const bad = targetError(col, id, val);
+    if (bad) return Promise.reject(bad);
+    if (col === 'archive') {
+      this.writeArchive(id, val);
+      return Promise.resolve();
+    }
+    if (!this.env.storage) {
+      // Nothing can be kept: the change lives for this page's life only.
+      putDoc(this.replica, col, id, val);
+      this.hooks.toast(TEXT_LOCAL_SAVE_FAILED);
+      this.onChange();
+      return Promise.resolve();
+    }
+    this.dirty.set(docKey(col, id), { col, id, val });
+    putDoc(this.replica, col, id, val);
+    if (!this.flushScheduled) {
+      this.flushScheduled = true;
+      setTimeout(() => this.flush(), 0);
+    }
+    this.onChange();
+    return Promise.resolve();
+  }
+
+  private writeArchive(id: string, val: Doc | null): void {
+    const arch = this.readArchive();
+    if (val === null) delete arch[id];
+    else arch[id] = val;
+    try {
+      if (!this.env.storage) throw new Error('no storage');
+      this.env.storage.setItem(this.keys.archive, JSON.stringify(arch));
+    } catch {
+      this.hooks.toast(TEXT_LOCAL_ARCHIVE_FAILED, 7000);
+      return;
+    }
+    this.flush();
+    putDoc(this.replica, 'archive', id, val);
+    this.post();
+    this.onChange();
+  }
+
+  private post(): void {
+    try {
+      this.env.channel?.postMessage({ t: Date.now() });
+    } catch {
+      /* a closed channel: the storage event still tells the other tabs */
+    }
+  }
+
+  private readJson(key: string): Record<string, unknown> {
+    try {
+      const text = this.env.storage?.getItem(key);
+      const v: unknown = text ? JSON.parse(text) : null;
+      return isPlainObject(v) ? v : {};
+    } catch {
+      return {};
+    }
+  }
+
+  private readMain(): StoredTournament {
+    return this.readJson(this.keys.main) as StoredTournament;
+  }
+
+  private readArchive(): Record<string, Doc> {
+    return this.readJson(this.keys.archive) as Record<string, Doc>;
+  }
+
+  private loadAll(): void {
+    this.fillReplica(this.readMain(), this.readArchive());
+  }
+
+  private fillReplica(obj: StoredTournament, arch: Record<string, Doc>): void {
+    const map = (v: unknown): Record<string, never> => (isPlainObject(v) ? (v as Record<string, never>) : {});
+    const meta = isPlainObject(obj.meta) ? obj.meta : {};
+    const r = this.replica;
+    r.settings = isPlainObject(meta.settings) ? (meta.settings as Settings) : null;
+    r.athletes = map(obj.athletes);
+    r.cats = map(obj.cats);
+    r.tatami = map(obj.tatami);
+    r.archive = map(arch);
+    r.devices = {};
+    r.grants = {};
+    for (const [id, d] of Object.entries(r.tatami)) this.hooks.matSync(id, d as MatDoc);
+  }
+}
+
+function applyTo(obj: StoredTournament, w: PendingWrite): void {
+  if (w.col === 'meta') {
+    if (w.id !== 'settings') return;
+    const meta = isPlainObject(obj.meta) ? { ...obj.meta } : {};
+    if (w.val === null) delete meta.settings;
+    else meta.settings = w.val as Settings;
+    obj.meta = meta;
+    return;
+  }
+  const m = isPlainObject(obj[w.col]) ? { ...(obj[w.col] as Record<string, unknown>) } : {};
+  if (w.val === null) delete m[w.id];
+  else m[w.id] = w.val;
+  obj[w.col] = m;
+}

@@ -1,0 +1,63 @@
+// The store: the only way screens read and write tournament data, in any of three modes.
+import type { CollectionName, DocTypes, Replica } from '../model/collections';
+import type { MatDoc } from '../model/documents';
+
+export type StoreMode = 'hall' | 'local' | 'db';
+
+/** The hall server's ping answer. */
+export interface PingInfo {
+  ok: true;
+  port: number;
+  /** The secure port, or null when it does not run. */
+  sport: number | null;
+  addrs: string[];
+  /** True when this page runs on the server computer itself. */
+  local: boolean;
+  t: number;
+}
+
+/** One write of a batch: it calls `store.set` or `store.del` (possibly several times). */
+export type WriteAction = () => unknown;
+
+export interface Store {
+  readonly mode: StoreMode;
+  /** True while the connection is considered lost (hall and db modes). */
+  readonly fail: boolean;
+  /** db mode only: writes are refused locally. */
+  readonly readonly: boolean;
+  /** hall mode only: the server's ping answer. */
+  readonly info: PingInfo | null;
+  readonly replica: Replica;
+  start(onChange: () => void): void;
+  /** Resolves once the replica holds the document; never waits for the network. */
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void>;
+  del(col: CollectionName, id: string): Promise<void>;
+  /** Runs many writes with a progress label: in one turn (one request) or, in db mode, one by one. */
+  batch(label: string, actions: readonly WriteAction[]): Promise<void>;
+}
+
+/** What the stores need from the page around them; tests pass their own. */
+export interface StoreHooks {
+  /** Every mat document that is applied goes through the mat-clock synchroniser. */
+  matSync(id: string, doc: MatDoc): void;
+  /** True when this window is the control panel of the mat with this document id. */
+  isMatController(id: string): boolean;
+  toast(text: string, ms?: number): void;
+  /** The connection state (`fail`, `readonly`) changed. */
+  status(): void;
+}
+
+export const noHooks: StoreHooks = {
+  matSync: () => {},
+  isMatController: () => false,
+  toast: () => {},
+  status: () => {},
+};
+
+export const TEXT_NO_ACCESS = 'Нет доступа к изменению. Доступ выдаёт главный компьютер.';
+
+export const sleep = (ms: number): Promise<void> => new Promise((r) => setTimeout(r, ms));
+
+export function isPlainObject(v: unknown): v is Record<string, unknown> {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}

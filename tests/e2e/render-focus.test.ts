@@ -1,0 +1,69 @@
+// Typing is never disturbed by changes from other devices; live boards keep updating.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startHallServer, type HallServer } from '../support/hall-server';
+import { launchChromium } from './chromium.mjs';
+import { headerName, openApp, setName } from './pages';
+import type { Page } from 'playwright-core';
+
+let server: HallServer;
+let chrome: Awaited<ReturnType<typeof launchChromium>>;
+let writer: Page;
+
+beforeAll(async () => {
+  server = await startHallServer();
+  chrome = await launchChromium();
+  writer = await openApp(chrome.context, `${server.url}/#turnir`);
+  await setName(writer, 'Начало');
+});
+
+afterAll(async () => {
+  await chrome?.close();
+  await server?.stop();
+});
+
+/** Puts a field into the view as a screen would render it, and types into it. */
+async function typeInto(page: Page, html: string, selector: string, text: string, caret: number): Promise<void> {
+  await page.evaluate((h) => document.getElementById('view')!.insertAdjacentHTML('beforeend', h), html);
+  await page.click(selector);
+  await page.keyboard.type(text);
+  await page.evaluate(([sel, c]) => {
+    const el = document.querySelector(sel as string) as HTMLInputElement;
+    el.setSelectionRange(c as number, c as number);
+  }, [selector, caret] as const);
+}
+
+async function fieldState(page: Page, selector: string) {
+  return page.evaluate((sel) => {
+    const el = document.querySelector(sel) as HTMLInputElement | null;
+    return el ? { value: el.value, caret: el.selectionStart, focused: document.activeElement === el } : null;
+  }, selector);
+}
+
+describe('render while typing', () => {
+  it('a change from another device waits until the field is left, keeping the text and the caret', async () => {
+    const page = await openApp(chrome.context, `${server.url}/#sudi`);
+    await page.waitForFunction(() => document.querySelector('#top .tname')?.textContent === 'Начало');
+    await typeInto(page, '<input id="probe" type="text">', '#probe', 'Иванов Иван', 3);
+    await setName(writer, 'Изменено другим');
+    await page.waitForFunction(() => window.__judo.state.settings?.name === 'Изменено другим');
+    await page.waitForTimeout(300);
+    expect(await fieldState(page, '#probe')).toEqual({ value: 'Иванов Иван', caret: 3, focused: true });
+    expect(await headerName(page)).toBe('Начало');
+    await page.keyboard.type('ич');
+    expect(await fieldState(page, '#probe')).toEqual({ value: 'Иваичнов Иван', caret: 5, focused: true });
+    // Leaving the field lets the waiting render through.
+    await page.click('#top .brand-text');
+    await page.waitForFunction(() => document.querySelector('#top .tname')?.textContent === 'Изменено другим');
+    await page.close();
+  });
+
+  it('on a scoreboard the screen keeps updating while a field on it has focus', async () => {
+    const page = await openApp(chrome.context, `${server.url}/#tablo-1`);
+    await typeInto(page, '<input id="probe" type="text">', '#probe', '12', 1);
+    await page.evaluate(() => document.getElementById('view')!.firstElementChild!.setAttribute('data-old', '1'));
+    await setName(writer, 'Для табло');
+    // The view is rebuilt at once: the old content (and the probe) are gone.
+    await page.waitForFunction(() => !document.querySelector('#view [data-old]') && !document.getElementById('probe'), null, { timeout: 5000 });
+    await page.close();
+  });
+});
