@@ -193,7 +193,7 @@ function bigStore() {
   }
   const someCats = Object.fromEntries(Object.entries(cats).slice(0, 50));
   const archive = {};
-  for (let e = 0; e < 54; e++) archive[`h${e}`] = { id: `h${e}`, name: `Турнир ${e}`, date: '2026-01-01', data: { settings: {}, athletes: {}, cats: someCats } };
+  for (let e = 0; e < 54; e++) archive[`h${e}`] = { id: `h${e}`, name: `Турнир ${e}`, date: '2026-01-01', data: { settings: { name: `Турнир ${e}` }, athletes: {}, cats: someCats } };
   return { meta: { settings: { name: 'Большой турнир' } }, athletes, cats, tatami: {}, devices: {}, grants: {}, archive };
 }
 
@@ -237,6 +237,78 @@ async function fullState(bin, root) {
   return { mb: (size / 1e6).toFixed(1), medianMs: pct(times, 50).toFixed(1), maxMs: times.at(-1).toFixed(1), writeP50Ms: pct(writeTimes, 50).toFixed(2), writeMaxMs: writeTimes.at(-1).toFixed(2), writes: writeTimes.length };
 }
 
+function peakKb(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmHWM:\s+(\d+)/.exec(status)[1]);
+}
+
+// Streams `total` bytes as the body of one POST, generated on the fly.
+function upload(port, p, total) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method: 'POST', path: p, headers: { 'Content-Length': total } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve(Buffer.concat(chunks).toString()));
+    });
+    req.on('error', reject);
+    const piece = Buffer.alloc(4 * 1024 * 1024, 7);
+    let sent = 0;
+    const pump = () => {
+      while (sent < total) {
+        const n = Math.min(piece.length, total - sent);
+        sent += n;
+        if (!req.write(n === piece.length ? piece : piece.subarray(0, n))) return req.once('drain', pump);
+      }
+      req.end();
+    };
+    pump();
+  });
+}
+
+function download(port, p, range) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, path: p, headers: range ? { Range: range } : {} }, (res) => {
+      let n = 0;
+      res.on('data', (c) => (n += c.length));
+      res.on('end', () => resolve({ status: res.statusCode, bytes: n }));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+async function media(bin, root) {
+  const dir = path.join(root, 'media');
+  const port = 33000 + Math.floor(Math.random() * 1000);
+  const proc = startServer(bin, dir, port);
+  await waitUp(port);
+  const before = rssKb(proc.pid);
+  const gib = 1024 ** 3;
+  let t = process.hrtime.bigint();
+  const answer = await upload(port, '/api/video?name=bench.webm', gib);
+  const uploadS = Number(process.hrtime.bigint() - t) / 1e9;
+  if (!answer.includes('"ok": true')) throw new Error(`upload failed: ${answer}`);
+  const peak = peakKb(proc.pid);
+  const size = 400 * 1024 * 1024;
+  await upload(port, '/api/media?id=bench&ext=.mp4', size);
+  t = process.hrtime.bigint();
+  const piece = 8 * 1024 * 1024;
+  let got = 0;
+  for (let start = 0; start < size; start += piece) {
+    const r = await download(port, '/media/bench', `bytes=${start}-${start + piece - 1}`);
+    if (r.status !== 206) throw new Error(`range answer ${r.status}`);
+    got += r.bytes;
+  }
+  const rangeS = Number(process.hrtime.bigint() - t) / 1e9;
+  proc.kill('SIGKILL');
+  return {
+    uploadMBs: (gib / 1e6 / uploadS).toFixed(0),
+    peakMb: (peak / 1024).toFixed(1),
+    baseMb: (before / 1024).toFixed(1),
+    rangeMBs: (got / 1e6 / rangeS).toFixed(0),
+  };
+}
+
 async function main() {
   const bin = path.resolve(process.argv[2] ?? 'build/native/hall-server/server-zala');
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zal-bench-'));
@@ -267,6 +339,11 @@ async function main() {
   console.log(
     `full state of a ${f.mb} MB store: median ${f.medianMs} ms, max ${f.maxMs} ms; ` +
       `a writer meanwhile: p50 ${f.writeP50Ms} ms, max ${f.writeMaxMs} ms over ${f.writes} writes`,
+  );
+  const m = await media(bin, root);
+  console.log(
+    `1 GiB video upload: ${m.uploadMBs} MB/s, server peak memory ${m.peakMb} MB (${m.baseMb} MB before); ` +
+      `range download in 8 MiB pieces: ${m.rangeMBs} MB/s`,
   );
   fs.rmSync(root, { recursive: true, force: true });
 }

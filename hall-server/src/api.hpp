@@ -3,6 +3,7 @@
 
 #include "feed.hpp"
 #include "files.hpp"
+#include "media.hpp"
 
 #include <functional>
 #include <optional>
@@ -26,11 +27,17 @@ Reply json_reply(unsigned status, std::string body, bool close = false);
 
 // What the requests share: the store and the facts of this run.
 struct ServerContext {
+    ServerContext(Hall& h, fs::path dir, int p) : hall(h), server_dir(std::move(dir)), port(p) {}
+
     Hall& hall;
     fs::path server_dir;
     int port = 8080;
     std::optional<int> secure_port;  // while the secure port runs
     std::function<void()> stop;      // ends the server (after a local stop request)
+    VideoNames video_names;
+
+    fs::path video_folder() const { return server_dir / "arhiv" / "video"; }
+    fs::path media_folder() const { return server_dir / "reklama"; }
 };
 
 Reply ping_reply(const ServerContext& ctx, bool local);

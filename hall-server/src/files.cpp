@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -62,7 +63,9 @@ std::string unique_tag() {
 
 #ifdef _WIN32
 
-void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix) {
+void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix,
+                  int mode) {
+    (void)mode;
     fs::path temp = target;
     temp += u8path("." + unique_tag() + std::string(suffix));
     int fd = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -110,10 +113,13 @@ fs::path program_dir() {
 
 #else
 
-void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix) {
+void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix,
+                  int mode) {
+    std::string tail = ".";
+    tail.append(unique_tag()).append(suffix);
     fs::path temp = target;
-    temp += "." + unique_tag() + std::string(suffix);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    temp += tail;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) fail("open", temp, errno);
     size_t done = 0;
     while (done < data.size()) {
@@ -127,7 +133,7 @@ void atomic_write(const fs::path& target, std::string_view data, std::string_vie
         }
         done += static_cast<size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 || ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());

@@ -18,7 +18,8 @@ bool read_file(const fs::path& p, std::string& out);
 // Writes data to a new uniquely named temporary file (name ending in suffix) in the target's
 // folder, flushes it to the disk and moves it over the target with one rename. Throws
 // fs::filesystem_error on failure; the temporary file is removed then.
-void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix = ".tmp");
+void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix = ".tmp",
+                  int mode = 0644);
 
 // The folder that holds the running program.
 fs::path program_dir();

@@ -1,7 +1,8 @@
-// The HTTP/1.1 layer of the hall server: listening, keep-alive connections, long polls.
+// The listening side of the hall server: the hall port and the secure port.
 #pragma once
 
 #include "api.hpp"
+#include "certificate.hpp"
 
 #include <chrono>
 #include <memory>
@@ -14,15 +15,18 @@ public:
     HttpServer(ServerContext& ctx, int threads);
     ~HttpServer();
 
-    // One try to take the port on all IPv4 interfaces, exclusively; false with the reason.
+    // One try to take the hall port on all IPv4 interfaces, exclusively; false with the reason.
     bool listen(int port, std::string& error);
+    // Opens the secure port with the given certificate; false with the reason.
+    bool listen_secure(int port, const CertFiles& files, std::string& error);
     // Starts accepting connections on the worker threads and returns.
     void start();
     // Blocks while the server runs.
     void join();
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

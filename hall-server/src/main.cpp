@@ -1,8 +1,10 @@
 // The hall server: keeps the tournament, serves the page and keeps every device in step.
 #include "addresses.hpp"
 #include "browser.hpp"
+#include "certificate.hpp"
 #include "command_line.hpp"
 #include "console.hpp"
+#include "history.hpp"
 #include "http_server.hpp"
 #include "persistence.hpp"
 
@@ -24,7 +26,7 @@ constexpr const char* kRunOtherPort = "server-zala.exe 8090";
 constexpr const char* kRunOtherPort = "./server-zala 8090";
 #endif
 
-constexpr int kVideoDays = 7;
+constexpr int kSecureOffset = 363;
 
 // Every device holds a connection open; the usual soft limit of descriptors is too small.
 void raise_descriptor_limit() {
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
 
     Hall hall;
     Persistence persistence(hall, opt->data_file);
-    ServerContext ctx{hall, server_dir, opt->port, std::nullopt, {}};
+    ServerContext ctx(hall, server_dir, opt->port);
     ctx.stop = [&persistence] {
         say("Сервер зала закрывается (по просьбе)...");
         persistence.save_now();
@@ -111,9 +113,23 @@ int main(int argc, char** argv) {
 
     // Loaded only now: a copy that took over reads the file as the previous one saved it.
     load_store(hall, opt->data_file);
+    HistoryFolder history(server_dir / "arhiv" / "sorevnovaniya");
+    history.merge_at_start(hall);
     {
         std::lock_guard lock(hall.mu);
         hall.dirty = false;
+        hall.archive_mirror = &history;
+    }
+
+    std::vector<std::string> addrs = addresses();
+    try {
+        int secure = opt->port + kSecureOffset;
+        auto files = cert_files(server_dir / "sertifikat", addrs);
+        if (!server.listen_secure(secure, files, error)) throw std::runtime_error(error);
+        ctx.secure_port = secure;
+    } catch (const std::exception& e) {
+        say(std::string("Защищённый адрес для камер пультов не запустился (") + error_text(e) +
+            "). Видео пишет только этот компьютер.");
     }
 
     if (opt->browser) {
@@ -123,7 +139,8 @@ int main(int argc, char** argv) {
         }).detach();
     }
     persistence.start_saver();
-    print_start_text(*opt, ctx.secure_port, addresses());
+    start_video_cleaner(ctx.video_folder());
+    print_start_text(*opt, ctx.secure_port, addrs);
 
     server.start();
     server.join();

@@ -31,7 +31,7 @@ describe('reading', () => {
     expect(r.headers['content-type']).toBe('application/json; charset=utf-8');
     expect(r.headers['cache-control']).toBe('no-store');
     expect(Object.keys(r.json)).toEqual(['ok', 'port', 'sport', 'addrs', 'local', 't']);
-    expect(r.json).toMatchObject({ ok: true, port: srv.port, sport: null, local: true });
+    expect(r.json).toMatchObject({ ok: true, port: srv.port, sport: srv.port + 363, local: true });
     expect(r.json.t).toBeGreaterThanOrEqual(before - 5);
     expect(r.json.addrs.every((a: string) => /^\d+\.\d+\.\d+\.\d+$/.test(a) && !a.startsWith('127.'))).toBe(true);
   });

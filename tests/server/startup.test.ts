@@ -6,7 +6,7 @@ import { describe, expect, test } from 'vitest';
 import { freePort, startHallServer, tempDir } from '../support/hall-server';
 import { full, get, set, sleep } from './http';
 
-function startText(port: number, addrs: string[], dataName = 'turnir-data.json'): string {
+function startText(port: number, addrs: string[], secure: boolean, dataName = 'turnir-data.json'): string {
   const lines = [
     'Кварелт соревнований по единоборствам (дзюдо): сервер зала запущен. Не закрывайте это окно.',
     '',
@@ -14,6 +14,14 @@ function startText(port: number, addrs: string[], dataName = 'turnir-data.json')
   ];
   if (addrs.length) {
     lines.push('', 'На пультах, табло и телевизорах в этой же сети Wi-Fi откройте:', ...addrs.map((a) => `    http://${a}:${port}`));
+    if (secure) {
+      lines.push(
+        '',
+        'Пульты ковров с видеозаписью открывайте по защищённому адресу (QR-код в программе):',
+        ...addrs.map((a) => `    https://${a}:${port + 363}`),
+        '  При первом открытии браузер предупредит о сертификате: «Дополнительно» → «Перейти».',
+      );
+    }
   } else {
     lines.push('', 'Компьютер не подключён к сети. Подключите его к Wi-Fi или роутеру зала и перезапустите.');
   }
@@ -33,7 +41,7 @@ describe('start-up', () => {
       await get(srv.port, '/api/ping');
       await set(srv.port, 'cats', 'c1', {});
       const addrs = (await get(srv.port, '/api/ping')).json.addrs;
-      expect(srv.output()).toBe(startText(srv.port, addrs));
+      expect(srv.output()).toBe(startText(srv.port, addrs, true));
       expect(srv.errors()).toBe('');
     } finally {
       await srv.kill();
@@ -51,7 +59,7 @@ describe('start-up', () => {
       env: { ...process.env, ZT_NO_BROWSER: '1', ASAN_OPTIONS: 'detect_leaks=0' },
       encoding: 'utf8',
     });
-    expect(out.stdout).toBe(startText(port, []));
+    expect(out.stdout).toBe(startText(port, [], true));
   });
 
   test('a first argument that is not a port ends the program before anything is touched', async () => {

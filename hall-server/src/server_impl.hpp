@@ -1,0 +1,34 @@
+// Shared between the plain and the secure listener (kept apart so each compiles on its own).
+#pragma once
+
+#include "http_server.hpp"
+#include "session.hpp"
+
+#include <thread>
+#include <vector>
+
+namespace boost::asio::ssl {
+class context;
+}
+
+namespace zal {
+
+// Opens a listening socket with the hall's exclusive-bind rule.
+bool open_acceptor(tcp::acceptor& acc, int port, std::string& error);
+
+struct HttpServer::Impl {
+    ServerContext& ctx;
+    int threads;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    tcp::acceptor secure_acceptor{io};
+    std::shared_ptr<asio::ssl::context> tls;
+    std::vector<std::thread> workers;
+
+    Impl(ServerContext& c, int n) : ctx(c), threads(n), io(n) {}
+
+    asio::awaitable<void> accept_plain();
+    asio::awaitable<void> accept_secure();
+};
+
+}  // namespace zal
