@@ -66,8 +66,10 @@ std::string unique_tag() {
 void atomic_write(const fs::path& target, std::string_view data, std::string_view suffix,
                   int mode) {
     (void)mode;
+    std::string tail = ".";
+    tail.append(unique_tag()).append(suffix);
     fs::path temp = target;
-    temp += u8path("." + unique_tag() + std::string(suffix));
+    temp += u8path(tail);
     int fd = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) fail("open", temp, errno);
     size_t done = 0;
