@@ -168,13 +168,67 @@ export function GAMES_EXTRA(): AgeGroup[] {
   return GAMES_ROWS.slice(1).map((r) => toGroup(gamesRow(r)));
 }
 
+/** The children's games allow at most this many age groups. */
+export const GAMES_MAX_AGES = 3;
+
+/**
+ * The groups a new tournament starts with: judo `u9`; sambo `s12` (or the discipline's first
+ * group when it has none); the games their one preset group.
+ */
+export function startingAges(sport: unknown, year?: number, disc?: unknown): AgeGroup[] {
+  const sp = normSport(sport);
+  const all = presetAges(sp, year, normDisc(disc));
+  if (sp === 'games') return all;
+  const wanted = sp === 'judo' ? 'u9' : 's12';
+  const g = all.find((a) => a.id === wanted) ?? all[0];
+  return g ? [g] : [];
+}
+
+/** The preset groups that may be added to a tournament (the games: `GAMES_EXTRA()`), in preset order. */
+export function addablePresets(sport: unknown, year?: number, disc?: unknown): AgeGroup[] {
+  const sp = normSport(sport);
+  if (sp === 'games') {
+    return GAMES_EXTRA().map((g) => (year === undefined ? g : { ...g, y1: year - g.max!, y2: year - g.min! }));
+  }
+  return presetAges(sp, year, normDisc(disc));
+}
+
 /** Sambo round-robin points: [points to the winner, points to the loser]. */
 export const SAMBO_CIRCLE: Readonly<CirclePoints> = Object.freeze({
-  clean: [4, 0],
-  pts: [3, 1],
-  ptsNo: [3, 0],
-  min: [2, 0],
-}) as Readonly<CirclePoints>;
+  clean: Object.freeze([4, 0]),
+  pts: Object.freeze([3, 1]),
+  ptsNo: Object.freeze([3, 0]),
+  min: Object.freeze([2, 0]),
+}) as unknown as Readonly<CirclePoints>;
+
+export const CIRCLE_KEYS = ['clean', 'pts', 'ptsNo', 'min'] as const;
+export type CircleKey = (typeof CIRCLE_KEYS)[number];
+
+/** The four round-robin results: `pts` and `ptsNo` differ by whether the loser has technical points. */
+export const CIRCLE_LABELS: Readonly<Record<CircleKey, string>> = {
+  clean: 'Чистая победа',
+  pts: 'Победа по баллам',
+  ptsNo: 'Победа по баллам',
+  min: 'Минимальное преимущество',
+};
+
+/**
+ * The sambo round-robin points as the rules read them: the defaults for missing or unreadable
+ * pairs, and a pair stored the wrong way round (loser above winner) swapped.
+ */
+export function circlePoints(circle: unknown): CirclePoints {
+  const stored = (circle && typeof circle === 'object' ? circle : {}) as Record<string, unknown>;
+  const out = {} as CirclePoints;
+  for (const k of CIRCLE_KEYS) {
+    const v = stored[k];
+    const d = SAMBO_CIRCLE[k];
+    let w = Array.isArray(v) && Number.isFinite(v[0]) ? Number(v[0]) : d[0];
+    let l = Array.isArray(v) && Number.isFinite(v[1]) ? Number(v[1]) : d[1];
+    if (w < l) [w, l] = [l, w];
+    out[k] = [w, l];
+  }
+  return out;
+}
 
 export const DEFAULT_TEAM_PTS = '1:7, 2:5, 3:3, 5:1';
 

@@ -9,6 +9,15 @@ export const DISC_NAMES: Readonly<Record<SamboDiscipline, { name: string; dative
   beach: { name: 'Пляжное самбо', dative: 'пляжному самбо' },
 };
 
+export const DISC_IDS: readonly SamboDiscipline[] = ['sport', 'combat', 'both', 'beach'];
+
+/** The sports by their own names, as offered when choosing one (a sambo tournament is named by its discipline). */
+export const SPORT_NAMES: Readonly<Record<SportId, string>> = {
+  judo: 'Дзюдо',
+  sambo: 'Самбо',
+  games: 'Игры в борьбу',
+};
+
 export interface SportWords {
   sport: SportId;
   /** "Дзюдо", the sambo discipline's name, "Игры в борьбу". */
@@ -16,8 +25,18 @@ export interface SportWords {
   dative: string;
   /** "Татами" / "Ковёр". */
   mat: string;
+  /** Lower case: "татами" / "ковёр". */
+  matLower: string;
+  /** Genitive singular: "татами" / "ковра" ("Порядок схваток на ковра…", "Судья-секретарь ковра 2"). */
+  matGen: string;
   /** Lower-case plural genitive: "татами" / "ковров". */
   mats: string;
+  /** Plural nominative, lower case and capitalised: "татами" / "ковры", "Татами" / "Ковры". */
+  matsNom: string;
+  matsNomCap: string;
+  /** Prepositional: "на одном татами" / "ковре", "на разных татами" / "коврах". */
+  matPrep: string;
+  matsPrep: string;
   /** "по татами" / "по коврам". */
   byMats: string;
   /** "этого татами" / "этого ковра". */
@@ -45,7 +64,13 @@ export function sportWords(sport: unknown, disc?: unknown): SportWords {
     name,
     dative,
     mat: judo ? 'Татами' : 'Ковёр',
+    matLower: judo ? 'татами' : 'ковёр',
+    matGen: judo ? 'татами' : 'ковра',
     mats: judo ? 'татами' : 'ковров',
+    matsNom: judo ? 'татами' : 'ковры',
+    matsNomCap: judo ? 'Татами' : 'Ковры',
+    matPrep: judo ? 'татами' : 'ковре',
+    matsPrep: judo ? 'татами' : 'коврах',
     byMats: judo ? 'по татами' : 'по коврам',
     thisMatGen: judo ? 'этого татами' : 'этого ковра',
     thisMat: judo ? 'этот татами' : 'этот ковёр',
@@ -57,4 +82,9 @@ export function sportWords(sport: unknown, disc?: unknown): SportWords {
     sideAGen: judo ? 'белого' : 'красного',
     sideBGen: 'синего',
   };
+}
+
+/** "Татами 2" / "Ковёр 2". */
+export function matTitle(sport: unknown, n: number): string {
+  return `${sportWords(sport).mat} ${n}`;
 }

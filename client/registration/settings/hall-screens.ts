@@ -1,0 +1,59 @@
+// The card "Экраны для зала": where the hall's devices open their screens, the signal block and
+// the blocks other parts add.
+import { sportWords } from '../../engine/sports';
+import { escapeHtml } from '../../foundation/shell/escape';
+import type { ScreenContext } from '../../foundation/shell/registry';
+import { signalBlock } from '../signal/signal-block';
+import { boardMats, boardRange } from './info-boards';
+import { hallBase, preferredAddress } from './hall-address';
+import { infoCutOf } from './regulations';
+import { turnirSections } from './sections';
+
+function addressText(ctx: ScreenContext): string {
+  const store = ctx.store;
+  if (store.mode !== 'hall') return 'Откройте эту же ссылку на каждом устройстве и выберите экран.';
+  const info = store.info;
+  const addrs = info && Array.isArray(info.addrs) ? info.addrs : [];
+  const main = preferredAddress(addrs);
+  if (!info || !main) return 'Компьютер с сервером не подключён к сети. Подключите его к Wi-Fi или роутеру зала и перезапустите сервер.';
+  const others = addrs.filter((a) => a !== main).map((a) => `http://${a}:${info.port}`);
+  return (
+    `На каждом устройстве в сети Wi-Fi зала откройте в браузере адрес http://${main}:${info.port} и выберите экран. Прямые адреса экранов — в таблице.` +
+    (others.length > 0 ? ` Если адрес не открывается, попробуйте: ${others.join(', ')}` : '')
+  );
+}
+
+export function hallScreensCard(ctx: ScreenContext): string {
+  const s = ctx.settings;
+  const w = sportWords(s.sport, s.disc);
+  const base = ctx.store.mode === 'hall' ? hallBase(ctx.store.info) : null;
+  const link = (act: 'openT' | 'openB', n: number, text: string): string => {
+    const frag = `#${act === 'openT' ? 'tatami' : 'tablo'}-${n}`;
+    const href = base ? `${base}${frag}` : frag;
+    return (
+      `<a class="btn small" href="${escapeHtml(href)}" data-act="${act}" data-t="${n}">${escapeHtml(text)}</a>` +
+      (base ? `<div class="addr"><code>${escapeHtml(href)}</code></div>` : '')
+    );
+  };
+  const mats = Math.max(1, Math.min(8, Math.round(s.tatami) || 1));
+  const rows = Array.from({ length: mats }, (_, i) => i + 1)
+    .map((n) => `<tr><td><b>${escapeHtml(`${w.mat} ${n}`)}</b></td><td>${link('openT', n, 'Открыть пульт')}</td><td>${link('openB', n, 'Открыть табло')}</td></tr>`)
+    .join('');
+  const boards = boardMats(s.infoN ?? 1, infoCutOf(s), mats);
+  const boardButtons = boards
+    .map((b) => {
+      const label = boards.length > 1 ? `Открыть инфотабло ${b.board} · ${boardRange(w.mat, b)}` : 'Открыть инфотабло';
+      return `<button type="button" class="btn" data-act="navInfo" data-k="${b.board}">${escapeHtml(label)}</button>`;
+    })
+    .join('');
+  return (
+    '<section class="card" id="hall-card"><h2>Экраны для зала</h2>' +
+    `<p class="hall-addr">${escapeHtml(addressText(ctx))}</p>` +
+    `<table class="mats"><thead><tr><th>${escapeHtml(w.mat)}</th><th>Пульт судьи-секретаря</th><th>Табло для зала</th></tr></thead>` +
+    `<tbody>${rows}</tbody></table>` +
+    `<div class="row boards">${boardButtons}</div>` +
+    signalBlock(ctx.state.settings?.sound) +
+    turnirSections(ctx) +
+    '</section>'
+  );
+}
