@@ -1,0 +1,275 @@
+// The mat panel's write path bound to the store: the mat clock of every screen, writing a bout
+// state, undo, the no-show and medical stopwatches, the tick and the commit of a result. The
+// rules themselves are the board engine's; the panel screen wires these to keys and buttons.
+import type * as BoardEngine from '../engine/board/index';
+import type { BoutResult, BoutState, MatClockMemo, Side } from '../engine/board/index';
+import { JE } from '../foundation/engine';
+import { serverClock, state as replicaState, store as appStore, ui } from '../foundation/app-context';
+import type { Replica } from '../foundation/model/collections';
+import type { Category, MatDoc } from '../foundation/model/documents';
+import { setMatClockSync } from '../foundation/shell/registry';
+import { toast as appToast } from '../foundation/shell/toast';
+import type { Store } from '../foundation/store/types';
+
+export type BoardEngineApi = typeof BoardEngine;
+
+export const TEXT_NOTHING_TO_UNDO = 'Отменять нечего';
+export const TEXT_BOUT_NOT_FOUND = 'Схватка не найдена в категории: результат не записан. Проверьте жеребьёвку.';
+
+/** What the binding needs from the page; tests give their own. */
+export interface BoardEnv {
+  engine(): BoardEngineApi;
+  replica(): Replica;
+  store(): Store;
+  /** This device's clock offset to the hall server, null before the first estimate. */
+  ownOffset(): number | null;
+  /** The local clock. */
+  local(): number;
+  /** A monotonic timer (never set back). */
+  mono(): number;
+  /** True when this window is the control panel of the mat. */
+  isPanel(mat: number): boolean;
+  toast(text: string): void;
+}
+
+export interface BoardSignals {
+  /** The end signal: the bout ended, went to decision or entered golden score. */
+  bell(mat: number): void;
+  /** The short beep: a pain hold reached its limit. */
+  beep(mat: number): void;
+}
+
+/** A stored mat document that is a bout (an absent one, or one without `time`, is a free mat). */
+function asBoard(doc: MatDoc | undefined | null): BoutState | null {
+  return doc && typeof doc === 'object' && doc.time && typeof doc.time === 'object' ? (doc as unknown as BoutState) : null;
+}
+
+const matOf = (id: string): number | null => {
+  const m = /^t(\d+)$/.exec(id);
+  return m ? Number(m[1]) : null;
+};
+
+/**
+ * Stores a committed result somewhere other than a stored category (team bouts are shown to the
+ * mats as categories built from the settings); true when it took the result.
+ */
+export type ResultWriter = (catId: string, matchId: string, record: BoutResult) => boolean;
+
+export class MatBoards {
+  private readonly writers: ResultWriter[] = [];
+  private readonly undoStacks = new Map<number, BoutState[]>();
+  private readonly clocks = new Map<number, MatClockMemo>();
+  private guard: string | null = null;
+  private signals: BoardSignals = { bell: () => {}, beep: () => {} };
+
+  constructor(private readonly env: BoardEnv) {}
+
+  setSignals(s: BoardSignals): void {
+    this.signals = s;
+  }
+
+  addResultWriter(w: ResultWriter): void {
+    this.writers.push(w);
+  }
+
+  /** The bout on the mat, or null when the mat is free. */
+  board(mat: number): BoutState | null {
+    return asBoard(this.env.replica().tatami[`t${mat}`]);
+  }
+
+  /** The hall clock by this device's estimate (the stamps other devices compare). */
+  hallNow(): number {
+    return this.env.engine().hallClock(this.env.local(), this.env.ownOffset());
+  }
+
+  /** The clock reading of a mat in its state's time base: what every operation and display uses. */
+  matNow(mat: number): number {
+    const s = this.board(mat);
+    if (!s) return this.env.local();
+    const E = this.env.engine();
+    const r = E.matClock({
+      state: s,
+      local: this.env.local(),
+      mono: this.env.mono(),
+      own: this.env.ownOffset(),
+      isPanel: this.env.isPanel(mat),
+      memo: this.clocks.get(mat) ?? E.newClockMemo(),
+    });
+    this.clocks.set(mat, r.memo);
+    return r.now;
+  }
+
+  /** The mat-clock synchroniser: every mat document the store applies passes here. */
+  observe(id: string, doc: MatDoc | null | undefined): void {
+    const mat = matOf(id);
+    const s = asBoard(doc);
+    if (mat === null || !s) return;
+    const E = this.env.engine();
+    this.clocks.set(mat, E.observeState(this.clocks.get(mat) ?? E.newClockMemo(), s, this.env.local()));
+  }
+
+  undoDepth(mat: number): number {
+    return this.undoStacks.get(mat)?.length ?? 0;
+  }
+
+  /**
+   * Writes `next` as the mat's bout state: the current one goes onto the undo stack unless told
+   * otherwise, then `seq`, `off`, log times and `endAt` are set and the signals sound. Returns
+   * the state as stored, or null when the store refused it.
+   */
+  writeBoard(mat: number, next: BoutState, skipUndo = false): BoutState | null {
+    const E = this.env.engine();
+    const id = `t${mat}`;
+    const current = this.board(mat);
+    const now = this.matNow(mat);
+    const stored = E.prepareWrite(current, next, { now, local: this.env.local(), own: this.env.ownOffset() });
+    this.env.store().set('tatami', id, stored as unknown as MatDoc).catch(() => {});
+    // A write the access rules refused leaves the replica as it was.
+    if ((this.env.replica().tatami[id] as unknown) !== stored) return null;
+    if (!skipUndo && current && E.sameBout(current, next)) {
+      this.undoStacks.set(mat, E.pushUndo(this.undoStacks.get(mat) ?? [], current));
+    }
+    if (current && E.sameBout(current, stored)) {
+      if ((stored.bell || 0) !== (current.bell || 0)) this.sound(() => this.signals.bell(mat));
+      if ((stored.beep || 0) !== (current.beep || 0)) this.sound(() => this.signals.beep(mat));
+    }
+    return stored;
+  }
+
+  private sound(play: () => void): void {
+    try {
+      play();
+    } catch {
+      // A failed sound never stops the bout.
+    }
+  }
+
+  /**
+   * The one path of every action that changes the bout: the operation at the mat clock, and a
+   * state that differs written (with undo history unless told otherwise).
+   */
+  apply(mat: number, op: (s: BoutState, now: number) => BoutState | null, skipUndo = false): BoutState | null {
+    const s = this.board(mat);
+    if (!s) return null;
+    const next = op(s, this.matNow(mat));
+    if (!next || next === s || JSON.stringify(next) === JSON.stringify(s)) return null;
+    return this.writeBoard(mat, next, skipUndo);
+  }
+
+  /** The panel's 150 ms tick: no-show rules first, then the clock's own events. */
+  tick(mat: number): BoutState | null {
+    const s = this.board(mat);
+    if (!s) return null;
+    const E = this.env.engine();
+    const now = this.matNow(mat);
+    const next = E.noShowRules(s, now) ?? E.Board.tick(s, now);
+    return next ? this.writeBoard(mat, next) : null;
+  }
+
+  /** Calls a pair to the mat: `readyAt` stamped, undo history and commit guard cleared. */
+  callPair(mat: number, board: BoutState): BoutState | null {
+    const next = { ...board, readyAt: this.hallNow() };
+    this.undoStacks.delete(mat);
+    this.clocks.delete(mat);
+    this.guard = null;
+    return this.writeBoard(mat, next, true);
+  }
+
+  /** Undo of the last change; false (and "Отменять нечего") when there is nothing to undo. */
+  undo(mat: number): boolean {
+    const current = this.board(mat);
+    const stack = this.undoStacks.get(mat) ?? [];
+    const popped = stack[stack.length - 1];
+    if (!current || !popped) {
+      this.env.toast(TEXT_NOTHING_TO_UNDO);
+      return false;
+    }
+    this.undoStacks.set(mat, stack.slice(0, -1));
+    const next = this.env.engine().undoBoard(current, popped, this.matNow(mat));
+    return this.writeBoard(mat, next, true) !== null;
+  }
+
+  nsToggle(mat: number, side: Side): BoutState | null {
+    return this.apply(mat, (s, now) => this.env.engine().nsToggle(s, side, now), true);
+  }
+
+  nsReset(mat: number, side: Side): BoutState | null {
+    return this.apply(mat, (s) => this.env.engine().nsReset(s, side), true);
+  }
+
+  medToggle(mat: number, side: Side): BoutState | null {
+    return this.apply(mat, (s, now) => this.env.engine().medToggle(s, side, now));
+  }
+
+  /** Starts the bout, stopping the no-show and medical stopwatches first. */
+  startBout(mat: number): BoutState | null {
+    return this.apply(mat, (s, now) => this.env.engine().startBout(s, now));
+  }
+
+  /** The secretary's note, written without undo history. */
+  setNote(mat: number, note: string): BoutState | null {
+    return this.apply(mat, (s) => (s.note === note ? s : { ...s, note }), true);
+  }
+
+  /** Takes the pair off the mat without a result. */
+  takeOff(mat: number): void {
+    if (!this.env.replica().tatami[`t${mat}`]) return;
+    this.env.store().del('tatami', `t${mat}`).catch(() => {});
+    this.undoStacks.delete(mat);
+    this.clocks.delete(mat);
+  }
+
+  /**
+   * Records the result of an ended bout in its category and frees the mat. Once per mat and
+   * bout: a second commit (a double press) does nothing. Returns the record, or null.
+   */
+  commit(mat: number): BoutResult | null {
+    const s = this.board(mat);
+    if (!s || s.phase !== 'end' || (s.winner !== 'a' && s.winner !== 'b')) return null;
+    const E = this.env.engine();
+    const key = E.commitKey(s);
+    if (this.guard === key) return null;
+    const record = E.commitRecord(s, this.matNow(mat), this.hallNow());
+    if (!this.writers.some((w) => w(s.catId, s.matchId, record))) {
+      const stored = this.storeResult(s, record);
+      // The category was redrawn or removed meanwhile: the bout stays on the mat, nothing is lost.
+      if (stored === 'missing') this.env.toast(TEXT_BOUT_NOT_FOUND);
+      // A refused write was reported by the store; the bout stays on the mat too.
+      if (stored !== 'stored') return null;
+    }
+    this.guard = key;
+    this.env.store().del('tatami', `t${mat}`).catch(() => {});
+    this.undoStacks.delete(mat);
+    this.clocks.delete(mat);
+    return record;
+  }
+
+  /** Writes the result into its bout of the stored category. */
+  private storeResult(s: BoutState, record: BoutResult): 'stored' | 'missing' | 'refused' {
+    const cat = this.env.replica().cats[s.catId] as Category | undefined;
+    const bouts = Array.isArray(cat?.matches) ? cat!.matches : [];
+    const idx = bouts.findIndex((m) => m && typeof m === 'object' && m.id === s.matchId);
+    if (!cat || idx < 0) return 'missing';
+    const copy = this.env.engine().clone(cat) as Category;
+    copy.matches![idx] = { ...copy.matches![idx], res: record };
+    this.env.store().set('cats', cat.id, copy).catch(() => {});
+    return this.env.replica().cats[cat.id] === copy ? 'stored' : 'refused';
+  }
+}
+
+const monotonic = (): number =>
+  typeof performance !== 'undefined' && typeof performance.now === 'function' ? performance.now() : Date.now();
+
+/** The page's own binding. */
+export const matBoards = new MatBoards({
+  engine: () => JE(),
+  replica: () => replicaState,
+  store: () => appStore(),
+  ownOffset: () => serverClock.offset,
+  local: () => Date.now(),
+  mono: monotonic,
+  isPanel: (mat) => ui.route === 'tatami' && ui.tat === mat,
+  toast: (text) => appToast(text),
+});
+
+setMatClockSync((id, doc) => matBoards.observe(id, doc));
