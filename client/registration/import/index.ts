@@ -1,0 +1,93 @@
+// Loading entry lists from files and pasted lines, and the entry-form template.
+import { settings, state, ui } from '../../foundation/app-context';
+import { JE } from '../../foundation/engine';
+import { referenceYear } from '../../foundation/model/settings';
+import { registerActions, registerChanges, registerSubmits } from '../../foundation/shell/registry';
+import { closeModal } from '../../foundation/shell/modal';
+import { saveFile } from '../../foundation/shell/save-file';
+import { toast } from '../../foundation/shell/toast';
+import { loadParsed, loadRosterText } from './load';
+import { TEMPLATE_NAME, XLSX_TYPE, templateBytes } from './template';
+
+export { importPanelHtml } from './panel';
+export { templateBytes, TEMPLATE_NAME } from './template';
+
+export const ACCEPT = '.xlsx,.xls,.csv,.txt';
+export const TEXT_XLS = 'Старый формат .xls не читается. Сохраните таблицу как .xlsx и загрузите снова.';
+export const textUnreadable = (name: string): string => `Не удалось прочитать файл ${name}. Сохраните таблицу как .xlsx и загрузите снова.`;
+
+async function loadFile(file: File): Promise<void> {
+  let bytes: Uint8Array;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    toast(textUnreadable(file.name), 9000);
+    return;
+  }
+  const r = JE().rosterFromFile(file.name, bytes, settings(), referenceYear(state.settings));
+  if (!r.ok) {
+    toast(r.reason === 'xls' ? TEXT_XLS : textUnreadable(file.name), 9000);
+    return;
+  }
+  await loadParsed(r);
+}
+
+/** The pasted lines not loaded yet. */
+export function rosterDraft(): string {
+  return typeof ui.rosterDraft === 'string' ? ui.rosterDraft : '';
+}
+
+function rosterFile(input: HTMLInputElement): Promise<void> | undefined {
+  const file = input.files?.[0];
+  // Reset first, so that choosing the same file again loads it again.
+  input.value = '';
+  return file ? loadFile(file) : undefined;
+}
+
+/**
+ * The file chooser lives outside the view: a change arriving from another device while the
+ * chooser is open re-renders the view, and a chooser inside it would lose the chosen file.
+ */
+let chooser: HTMLInputElement | null = null;
+function pickRosterFile(): void {
+  if (!chooser) {
+    chooser = document.createElement('input');
+    chooser.type = 'file';
+    chooser.accept = ACCEPT;
+    chooser.addEventListener('change', () => void rosterFile(chooser!));
+  }
+  chooser.value = '';
+  chooser.click();
+}
+
+registerChanges({
+  rosterDraft: (el) => {
+    ui.rosterDraft = el.value;
+  },
+  rosterFile: (el) => rosterFile(el as HTMLInputElement),
+});
+
+registerSubmits({
+  importRoster: async (form) => {
+    const area = form.querySelector<HTMLTextAreaElement>('textarea[name="roster"]');
+    if (!area) return;
+    ui.rosterDraft = area.value;
+    if (await loadRosterText(area.value)) {
+      area.value = '';
+      ui.rosterDraft = '';
+    }
+  },
+});
+
+registerActions({
+  tplDownload: () => {
+    const bytes = templateBytes();
+    if (!bytes) {
+      toast('Шаблон заявки не вошёл в эту сборку программы');
+      return undefined;
+    }
+    return saveFile(TEMPLATE_NAME, bytes, XLSX_TYPE);
+  },
+  closeLoadReport: () => closeModal(),
+  rosterPick: () => pickRosterFile(),
+});
