@@ -1,0 +1,11 @@
+// The devices table as the device-connection screen shows it.
+import { settings, state } from '../app-context';
+import { showsDevicesTable } from './access-policy';
+import { currentRows } from './device-actions';
+import { devicesTable } from './devices-table';
+
+export function devicesSection(): string {
+  if (!showsDevicesTable()) return '';
+  const pinSet = typeof state.settings?.adminPin === 'string' && state.settings.adminPin !== '';
+  return devicesTable(currentRows(), settings(), pinSet);
+}

@@ -1,0 +1,24 @@
+// Folded sections keep their open or closed state across renders: screens are rebuilt on every
+// change, and a section the user just opened must not close under their hands.
+const state = new Map<string, boolean>();
+let installed = false;
+
+/** The attributes of a `<details>` element whose state is remembered under `key`. */
+export function foldAttrs(key: string, openByDefault = false): string {
+  const open = state.get(key) ?? openByDefault;
+  return ` data-fold="${key}"${open ? ' open' : ''}`;
+}
+
+export function installFoldTracking(): void {
+  if (installed || typeof document === 'undefined') return;
+  installed = true;
+  // `toggle` does not bubble: listen while it travels down.
+  document.addEventListener(
+    'toggle',
+    (ev) => {
+      const d = ev.target;
+      if (d instanceof HTMLDetailsElement && d.dataset.fold) state.set(d.dataset.fold, d.open);
+    },
+    true,
+  );
+}

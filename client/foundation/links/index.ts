@@ -1,0 +1,18 @@
+// Connection links and QR codes: the device-connection screen and its actions.
+import { registerActions, registerChanges, registerScreen } from '../shell/registry';
+import { hallCarry, hallDownload } from './hall-setup';
+import { copyUrl, pickAddr, qrDownload, qrSheetAction } from './link-actions';
+import { capturePage } from './page-source';
+import { svyazScreen } from './svyaz-screen';
+
+// Before the application touches the document: the archive carries the page as it was loaded.
+capturePage();
+
+registerScreen('svyaz', svyazScreen);
+registerActions({ copyUrl, qrDownload, qrSheet: qrSheetAction, hallDownload });
+registerChanges({ pickAddr, hallCarry });
+
+export { QRSVG } from './qr-access';
+export { preferredAddress, chosenAddress } from './addresses';
+export { currentBases, currentLinks, currentChosenAddress } from './current-links';
+export type { ScreenLink } from './screen-links';
