@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
+import { writeEntryTemplate } from '../scripts/make-entry-template.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..');
@@ -97,12 +98,25 @@ function collectCss() {
   return css;
 }
 
+// The hall network as the page hands it out: the server, its scripts, the manual and the licence.
+// DIR may hold more (an install tree such as build/app does); only these go into the block.
+const HALL_FILES = [
+  'server-zala.exe',
+  'start.bat',
+  'start.command',
+  'perezapusk.bat',
+  'perezapusk.ps1',
+  'razreshit-v-brandmauere.bat',
+  'README.txt',
+  'LICENZIYA.txt',
+];
+
 function hallFilesBlock(dir, name, port) {
   const files = {};
   const b64 = [];
-  for (const f of fs.readdirSync(dir).sort()) {
+  for (const f of [...HALL_FILES].sort()) {
     const p = path.join(dir, f);
-    if (!fs.statSync(p).isFile()) continue;
+    if (!fs.existsSync(p) || !fs.statSync(p).isFile()) fail(`--hall-files: ${p} is missing`);
     const buf = fs.readFileSync(p);
     if (/\.exe$/i.test(f)) {
       files[f] = buf.toString('base64');
@@ -131,6 +145,8 @@ async function main() {
   const qrEntry = path.join(here, 'foundation/links/qr.ts');
   const qr = fs.existsSync(qrEntry) ? await bundle(qrEntry, undefined, o) : '';
   const css = collectCss();
+  // The entry-form template lies beside the page (the installer carries it) and inside it (base64).
+  const template = Buffer.from(await writeEntryTemplate(path.join(path.dirname(o.out), 'shablon-zayavki.xlsx'))).toString('base64');
 
   const parts = {
     style: `<style id="zt-css">\n${css}\n</style>`,
@@ -140,7 +156,7 @@ async function main() {
     hallfiles: o.hallFiles
       ? `<script type="application/json" id="hallfiles">${hallFilesBlock(o.hallFiles, o.hallDir, o.hallPort)}</script>`
       : '',
-    app: `<script id="zt-app">${scriptSafe(app.replaceAll('__BUILD_DATE__', o.buildDate), 'application')}</script>`,
+    app: `<script id="zt-app">${scriptSafe(app.replaceAll('__BUILD_DATE__', o.buildDate).replaceAll('__ENTRY_TEMPLATE__', template), 'application')}</script>`,
   };
   let html = fs.readFileSync(path.join(here, 'foundation/shell/page.html'), 'utf8');
   html = html.replaceAll('__BUILD_DATE__', o.buildDate);

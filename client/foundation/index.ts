@@ -61,3 +61,10 @@ export { fullscreenButton, isFullscreen } from './shell/fullscreen';
 export { audioContext } from './shell/audio';
 export { PRODUCT_TITLE } from './shell/header';
 export { ROUTES, MAT_ROUTES, DISPLAY_ROUTES, FULL_ROUTES, routeTitle } from './shell/routes';
+// Devices and access: this device, its roles and whether it may write a document; QR codes and links.
+export { deviceAccess } from './devices/access-policy';
+export { deviceCode } from './devices/device-code';
+export { roleLabel, isDisplayRole, grantableRoles } from './devices/roles';
+export { QRSVG } from './links/qr-access';
+export { currentLinks, currentBases } from './links/current-links';
+export type { ScreenLink } from './links/screen-links';

@@ -43,15 +43,25 @@ describe('hall network in the browser', () => {
 
   it('a write on one device appears on the other at once; the server computer becomes the main one', async () => {
     await setName(main, 'Первенство города');
-    await other.waitForFunction(() => document.querySelector('#top .tname')?.textContent === 'Первенство города', null, { timeout: 5000 });
-    expect(await headerName(other)).toBe('Первенство города');
-    const settings = (await serverState(server.url)).meta!.settings as Record<string, unknown>;
+    // The other device has no grant yet, so it waits instead of showing the header: read its replica.
+    await other.waitForFunction(() => window.__judo.state.settings?.name === 'Первенство города', null, { timeout: 5000 });
+    expect(await headerName(main)).toBe('Первенство города');
+    // The server computer records itself as the main one in a write of its own.
+    let settings: Record<string, unknown> = {};
+    for (let i = 0; i < 50 && typeof settings.adminId !== 'string'; i++) {
+      settings = (await serverState(server.url)).meta!.settings as Record<string, unknown>;
+      if (typeof settings.adminId !== 'string') await new Promise((r) => setTimeout(r, 100));
+    }
     expect(settings.name).toBe('Первенство города');
     expect(typeof settings.adminId).toBe('string');
   });
 
   it('a device without a grant is refused by the server and told so', async () => {
-    await addAthlete(other, 'a0denied', 'Петров Пётр');
+    // The page itself refuses first; go past its check to see the server's answer.
+    await other.evaluate(async () => {
+      const store = window.__judo.store as unknown as { inner: { set(c: string, i: string, d: unknown): Promise<void> } };
+      await store.inner.set('athletes', 'a0denied', { id: 'a0denied', name: 'Петров Пётр' });
+    });
     await other.waitForFunction(() => document.getElementById('toast')?.textContent === 'Нет доступа к изменению. Доступ выдаёт главный компьютер.', null, {
       timeout: 5000,
     });

@@ -33,11 +33,12 @@ describe('shell', () => {
 
   it('navigation replaces the fragment without adding history', async () => {
     const before = await page.evaluate(() => history.length);
-    await page.click('#top .nav[data-r="uchastniki"]');
-    expect(await page.evaluate(() => location.hash)).toBe('#uchastniki');
+    await page.click('#top .nav[data-r="itogi"]');
+    expect(await page.evaluate(() => location.hash)).toBe('#itogi');
     expect(await page.evaluate(() => history.length)).toBe(before);
+    // a route whose screen is not built yet shows its placeholder card
     expect(await page.evaluate(() => document.querySelector('#view [data-placeholder]')?.getAttribute('data-placeholder'))).toBe(
-      'uchastniki',
+      'itogi',
     );
     await page.click('#top .brand');
     expect(await page.evaluate(() => location.hash)).toBe('#turnir');

@@ -164,8 +164,10 @@ export interface Category {
   matches?: Doc[];
   slots?: unknown[];
   ath?: string[];
-  drawnAt?: number;
-  manualOrder?: boolean;
+  /** Time of the draw, ms; absent or null before the first draw. */
+  drawnAt?: number | null;
+  /** Group key → athlete ids in the place order fixed by hand. */
+  manualOrder?: Record<string, string[]>;
   seeds?: unknown;
   seedsAt?: number;
   placeFix?: unknown;
