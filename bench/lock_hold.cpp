@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     }
     bouts += "]";
     size_t bytes = 0;
-    for (int c = 0; bytes < target_mb * 1e6; ++c) {
+    for (int c = 0; static_cast<double>(bytes) < target_mb * 1e6; ++c) {
         std::string item = R"({"col": "cats", "id": "c)" + std::to_string(c) +
                            R"(", "val": {"name": "Юноши, 42 кг", "bouts": )" + bouts + "}}";
         std::vector<Item> items;
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         write_max = std::max(write_max, ms(Clock::now() - t0));
     }
 
-    std::printf("store %.1f MB in %zu documents; full answer %.1f MB\n", bytes / 1e6, docs, answer / 1e6);
+    std::printf("store %.1f MB in %zu documents; full answer %.1f MB\n", static_cast<double>(bytes) / 1e6, docs,
+                static_cast<double>(answer) / 1e6);
     std::printf("full state: lock held at most %.3f ms, answer built in at most %.1f ms\n", full_lock, full_total);
     std::printf("saver snapshot: lock held at most %.3f ms\n", snap_lock);
     std::printf("batch of 100 item writes, whole call under and around the lock: at most %.3f ms\n", write_max);

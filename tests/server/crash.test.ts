@@ -36,10 +36,14 @@ test(`killed ${ROUNDS} times in a write storm, the data file always holds what w
     storming = false;
     await Promise.all(writers);
 
-    const text = fs.readFileSync(srv.dataFile, 'utf8');
-    const data = JSON.parse(text);
-    expect(Object.keys(data)).toEqual(['meta', 'athletes', 'cats', 'tatami', 'devices', 'grants', 'archive']);
     for (const a of acks) if (a.at < killedAt - 1500) latest.set(a.key, Math.max(latest.get(a.key) ?? 0, a.n));
+    // Killed before the first save: there is no file yet, which is right only if nothing was due.
+    if (!fs.existsSync(srv.dataFile)) {
+      expect(latest.size, `round ${round}: no data file`).toBe(0);
+      continue;
+    }
+    const data = JSON.parse(fs.readFileSync(srv.dataFile, 'utf8'));
+    expect(Object.keys(data)).toEqual(['meta', 'athletes', 'cats', 'tatami', 'devices', 'grants', 'archive']);
     for (const [key, n] of latest) {
       expect(data.athletes[key]?.n ?? -1, `round ${round}, ${key}`).toBeGreaterThanOrEqual(n);
     }
