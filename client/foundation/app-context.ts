@@ -36,9 +36,16 @@ export function hasStore(): boolean {
 }
 
 let device = '';
-export function setDeviceId(id: string): void {
-  device = id;
+let key = '';
+export function setDeviceIdentity(identity: { id: string; key: string }): void {
+  device = identity.id;
+  key = identity.key;
 }
+/** The identifier this device's documents are filed under. */
 export function deviceId(): string {
   return device;
+}
+/** The secret this device proves itself with to the hall server (never stored in a document). */
+export function deviceKey(): string {
+  return key;
 }

@@ -62,8 +62,37 @@ Reply write_reply(ServerContext& ctx, const Requester& who, std::string_view bod
     return json_reply(200, std::move(out));
 }
 
-Reply admin_reply(ServerContext& ctx, const Requester& who, std::string_view body) {
-    if (!admin_login(ctx.hall, who, body)) return json_reply(403, R"({"error":"pin"})");
+bool PinAttempts::may_try(const std::string& peer) {
+    std::lock_guard lock(mu_);
+    auto it = failures_.find(peer);
+    if (it == failures_.end()) return true;
+    auto now = std::chrono::steady_clock::now();
+    while (!it->second.empty() && now - it->second.front() > kWindow) it->second.pop_front();
+    if (it->second.empty()) {
+        failures_.erase(it);
+        return true;
+    }
+    return it->second.size() < static_cast<size_t>(kFreeTries);
+}
+
+void PinAttempts::failed(const std::string& peer) {
+    std::lock_guard lock(mu_);
+    failures_[peer].push_back(std::chrono::steady_clock::now());
+}
+
+void PinAttempts::succeeded(const std::string& peer) {
+    std::lock_guard lock(mu_);
+    failures_.erase(peer);
+}
+
+Reply admin_reply(ServerContext& ctx, const Requester& who, const std::string& peer, std::string_view body) {
+    // Too many wrong PINs from this computer lately: refused without looking.
+    if (!ctx.pin_attempts.may_try(peer)) return json_reply(403, R"({"error":"pin"})");
+    if (!admin_login(ctx.hall, who, body)) {
+        ctx.pin_attempts.failed(peer);
+        return json_reply(403, R"({"error":"pin"})");
+    }
+    ctx.pin_attempts.succeeded(peer);
     return json_reply(200, R"({"ok":true})");
 }
 

@@ -60,14 +60,42 @@ bool parse_items(std::string_view body, bool batch, std::vector<Item>& out) {
     return true;
 }
 
+namespace {
+
+// A settings write that carries the PIN mask back gets the stored PIN in its place.
+const Item& keep_stored_pin(const Hall& hall, const Item& item, Item& restored) {
+    if (item.col != Col::meta || item.doc->id != "settings" || !item.val) return item;
+    auto pin = item.val->find("adminPin");
+    if (pin == item.val->end() || !pin->is_string() || pin->get_ref<const std::string&>() != kPinMask)
+        return item;
+    restored = item;
+    const Json* current = hall.settings();
+    const Json* stored = nullptr;
+    if (current && current->is_object()) {
+        auto it = current->find("adminPin");
+        if (it != current->end()) stored = &*it;
+    }
+    if (stored) {
+        (*restored.val)["adminPin"] = *stored;
+    } else {
+        restored.val->erase("adminPin");
+    }
+    restored.doc = make_doc(Col::meta, "settings", &*restored.val);
+    return restored;
+}
+
+}  // namespace
+
 WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<Item>& items) {
     WriteOutcome outcome;
+    Item restored;
     std::vector<DocPtr> archive;
     std::list<std::shared_ptr<Waiter>> waiters;
     std::unique_lock<std::mutex> order;
     {
         std::lock_guard lock(hall.mu);
-        for (const auto& item : items) {
+        for (const auto& given : items) {
+            const Item& item = keep_stored_pin(hall, given, restored);
             const Json* val = item.val ? &*item.val : nullptr;
             if (!allowed(who, item.col, item.doc->id, val, hall)) {
                 std::string denied(col_name(item.col));
@@ -113,7 +141,7 @@ std::string feed_text(const FeedView& view, std::int64_t t) {
     out.append("{\"rev\": ").append(std::to_string(view.rev));
     if (view.full) {
         out.append(", \"full\": ");
-        store_text(out, view.snap);
+        store_text(out, view.snap, true);
     } else {
         out.append(", \"ch\": [");
         bool first = true;
@@ -125,7 +153,7 @@ std::string feed_text(const FeedView& view, std::int64_t t) {
             out.append(", \"id\": ");
             dump_string(out, change.doc->id);
             out.append(", \"val\": ");
-            out.append(change.doc->text);
+            out.append(change.doc->answer_text());
             out.push_back('}');
         }
         out.push_back(']');

@@ -18,7 +18,7 @@ std::int64_t now_ms();
 
 // One requested write: validated, with its stored form prepared outside the lock.
 struct Item {
-    Col col;
+    Col col{};
     std::optional<Json> val;  // nothing: delete
     DocPtr doc;
 };

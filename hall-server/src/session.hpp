@@ -4,6 +4,7 @@
 
 #include "api.hpp"
 #include "console.hpp"
+#include "device_key.hpp"
 #include "ids.hpp"
 
 #include <boost/asio.hpp>
@@ -44,7 +45,7 @@ public:
 
 struct Request {
     http::verb method{};
-    std::string target, path, query, dev, range;
+    std::string target, path, query, dev, range, peer;
     bool local = false;
     bool keep_alive = true;
     unsigned version = 11;
@@ -61,8 +62,8 @@ public:
     static constexpr std::chrono::seconds kWait{20};       // the longest long poll
     static constexpr size_t kIgnoredBodyMax = 1024 * 1024; // a GET body that is read and dropped
 
-    Session(ServerContext& ctx, Stream stream, bool local)
-        : ctx_(ctx), stream_(std::move(stream)), local_(local) {}
+    Session(ServerContext& ctx, Stream stream, bool local, std::string peer)
+        : ctx_(ctx), stream_(std::move(stream)), local_(local), peer_(std::move(peer)) {}
 
     asio::awaitable<void> run() {
         for (;;) {
@@ -96,7 +97,8 @@ public:
             auto q = req.target.find('?');
             req.path = req.target.substr(0, q);
             req.query = q == std::string::npos ? "" : req.target.substr(q + 1);
-            req.dev = std::string(msg["X-Device"]);
+            req.dev = device_id_of_key(msg["X-Device"]);
+            req.peer = peer_;
             req.range = std::string(msg[http::field::range]);
             req.keep_alive = msg.keep_alive();
             req.version = msg.version();
@@ -432,7 +434,7 @@ private:
                 // Whatever was left unread cannot be followed by another request.
                 if (n < length) req.keep_alive = false;
             }
-            co_return admin_reply(ctx_, who, body);
+            co_return admin_reply(ctx_, who, req.peer, body);
         }
         if (req.target.starts_with("/api/video")) co_return co_await save_video(head, req);
         if (req.target.starts_with("/api/media")) co_return co_await save_media(head, req);
@@ -443,6 +445,7 @@ private:
     ServerContext& ctx_;
     Stream stream_;
     bool local_;
+    std::string peer_;
     beast::flat_buffer buf_;
 };
 
@@ -450,7 +453,7 @@ private:
 template <class Stream>
 void spawn_session(ServerContext& ctx, Stream stream, bool local, const std::string& peer, bool quiet) {
     auto ex = stream.get_executor();
-    auto session = std::make_shared<Session<Stream>>(ctx, std::move(stream), local);
+    auto session = std::make_shared<Session<Stream>>(ctx, std::move(stream), local, peer);
     asio::co_spawn(ex, [session]() { return session->run(); },
                    [peer, quiet, session](std::exception_ptr e) {
                        if (!e || quiet) return;

@@ -11,6 +11,14 @@ DocPtr make_doc(Col col, std::string id, const Json* val) {
         dump_to(doc->text, *val);
         // Settings and grants are read by the permission rules on every write.
         if (col == Col::meta || col == Col::grants) doc->value = std::make_shared<const Json>(*val);
+        if (col == Col::meta && doc->id == "settings" && val->is_object()) {
+            auto pin = val->find("adminPin");
+            if (pin != val->end() && !pin->is_null()) {
+                Json shown = *val;
+                shown["adminPin"] = std::string(kPinMask);
+                dump_to(doc->shown, shown);
+            }
+        }
     }
     return doc;
 }
@@ -51,7 +59,7 @@ void Collection::clear() {
     order_.clear();
 }
 
-void store_text(std::string& out, const Snapshot& snap) {
+void store_text(std::string& out, const Snapshot& snap, bool shown) {
     out.push_back('{');
     for (size_t c = 0; c < kCols.size(); ++c) {
         if (c) out.append(", ");
@@ -63,7 +71,7 @@ void store_text(std::string& out, const Snapshot& snap) {
             first = false;
             dump_string(out, doc->id);
             out.append(": ");
-            out.append(doc->text);
+            out.append(shown ? doc->answer_text() : doc->text);
         }
         out.push_back('}');
     }

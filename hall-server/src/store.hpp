@@ -26,12 +26,18 @@ struct Doc {
     std::string id;
     std::string text;                   // the value's text; "null" for a deletion
     std::shared_ptr<const Json> value;  // kept where the permission rules read it
+    std::string shown;                  // what devices receive when it differs from text
     bool deleted() const { return text == "null"; }
+    const std::string& answer_text() const { return shown.empty() ? text : shown; }
 };
 using DocPtr = std::shared_ptr<const Doc>;
 
 // Makes the document for a write; val nullptr is a deletion.
 DocPtr make_doc(Col col, std::string id, const Json* val);
+
+// The main computer's PIN never leaves the server: devices receive this in its place, and a
+// settings write that carries it back keeps the stored PIN.
+inline constexpr std::string_view kPinMask = "*";
 
 // A collection that keeps documents in the order in which they were first added.
 class Collection {
@@ -59,8 +65,9 @@ struct Snapshot {
     std::array<std::vector<DocPtr>, kCols.size()> cols;
 };
 
-// The data file form of a snapshot: {"meta": {...}, "athletes": {...}, ...}.
-void store_text(std::string& out, const Snapshot& snap);
+// The data file form of a snapshot: {"meta": {...}, "athletes": {...}, ...}; with shown, the
+// form devices receive.
+void store_text(std::string& out, const Snapshot& snap, bool shown = false);
 
 // Something waiting for the next applied write (a long poll).
 class Waiter {

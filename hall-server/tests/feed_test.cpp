@@ -1,4 +1,6 @@
+#include "device_key.hpp"
 #include "feed.hpp"
+#include "ids.hpp"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +126,46 @@ TEST(AdminLogin, NeedsDeviceAndTheStoredPin) {
     std::lock_guard lock(hall.mu);
     EXPECT_EQ(hall.rev, 2);
     EXPECT_EQ(hall.settings()->at("adminId"), "new");
+}
+
+TEST(DeviceKey, IdentifierIsDerivedFromTheKey) {
+    EXPECT_EQ(device_id_of_key(""), "");
+    auto id = device_id_of_key("mat2");
+    EXPECT_EQ(id, "d9f5dec8dfce36e8ad2498887");
+    EXPECT_TRUE(valid_doc_id(id));
+    EXPECT_NE(device_id_of_key("mat3"), id);
+}
+
+TEST(PinMask, DevicesNeverReceiveThePin) {
+    Hall hall;
+    std::vector<Item> items;
+    ASSERT_TRUE(parse_items(item("meta", "settings", R"({"name": "К", "adminId": "m", "adminPin": "k3j"})"), false, items));
+    apply_writes(hall, {true, ""}, items);
+    {
+        std::lock_guard lock(hall.mu);
+        std::string data;
+        store_text(data, hall.snapshot());
+        EXPECT_NE(data.find(R"("adminPin": "k3j")"), std::string::npos);  // the data file keeps it
+        auto answer = feed_text(take_feed(hall, -1), 1);
+        EXPECT_EQ(answer.find("k3j"), std::string::npos);
+        EXPECT_NE(answer.find(R"("adminPin": "*")"), std::string::npos);
+    }
+    // A device that writes the settings back with the mask keeps the stored PIN.
+    ASSERT_TRUE(parse_items(item("meta", "settings", R"({"name": "Новое", "adminId": "m", "adminPin": "*"})"), false, items));
+    apply_writes(hall, {false, "m"}, items);
+    {
+        std::lock_guard lock(hall.mu);
+        EXPECT_EQ(hall.settings()->at("adminPin"), "k3j");
+        EXPECT_EQ(hall.settings()->at("name"), "Новое");
+        auto changes = feed_text(take_feed(hall, 1), 1);
+        EXPECT_EQ(changes.find("k3j"), std::string::npos);
+    }
+    EXPECT_FALSE(admin_login(hall, {false, "x"}, R"({"pin": "*"})"));
+    EXPECT_TRUE(admin_login(hall, {false, "x"}, R"({"pin": "k3j"})"));
+    // Without a stored PIN the mask is simply dropped.
+    Hall fresh;
+    ASSERT_TRUE(parse_items(item("meta", "settings", R"({"adminPin": "*"})"), false, items));
+    apply_writes(fresh, {true, ""}, items);
+    std::lock_guard lock(fresh.mu);
+    EXPECT_FALSE(fresh.settings()->contains("adminPin"));
 }

@@ -1,6 +1,7 @@
 // Devices, roles and access on the real hall server: devices in the hall reach the server through
 // relays from 127.0.0.2 (each relay is an origin of its own, so each is a device of its own; two
 // windows on one relay are two windows of one device).
+import fs from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startHallServer, type HallServer } from '../support/hall-server';
@@ -275,7 +276,11 @@ describe('devices and access', () => {
     await type(main, '#new-pin', '2468');
     await click(main, '#devices details.pin button[type="submit"]');
     await toastIs(main, 'PIN сохранён');
-    await expect.poll(async () => ((await serverState(server.url)).meta!.settings as any).adminPin, { timeout: 5000 }).toBe(pinHash('2468'));
+    // Devices only ever see a mask; the hash (never the PIN) stays in the server's data file.
+    await expect.poll(async () => ((await serverState(server.url)).meta!.settings as any).adminPin, { timeout: 5000 }).toBe('*');
+    await expect
+      .poll(() => (JSON.parse(fs.readFileSync(server.dataFile, 'utf8')).meta.settings as any).adminPin, { timeout: 5000 })
+      .toBe(pinHash('2468'));
     expect(pinHash('2468')).not.toBe('2468');
     await until(main, () => document.querySelector('#devices details.pin summary')?.textContent === 'PIN главного компьютера (задан)');
     expect(await main.inputValue('#new-pin')).toBe('');

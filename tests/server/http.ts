@@ -1,8 +1,14 @@
 // Small HTTP helpers for talking to the hall server as the server computer or as another device.
+import { createHash } from 'node:crypto';
 import http from 'node:http';
 import net from 'node:net';
 
 export const OTHER_COMPUTER = '127.0.0.2';
+
+/** The identifier the hall knows a device by, derived from the key the device sends. */
+export function devId(key: string): string {
+  return 'd' + createHash('sha256').update('kvarelt-device|' + key).digest('hex').slice(0, 24);
+}
 
 export interface Answer {
   status: number;
@@ -16,6 +22,7 @@ export interface RequestOptions {
   headers?: Record<string, string>;
   /** Local address to connect from; 127.0.0.2 makes the request come from another computer. */
   from?: string;
+  /** The device's key (sent as X-Device); its documents are filed under devId(key). */
   device?: string;
   timeoutMs?: number;
 }

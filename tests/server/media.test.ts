@@ -3,16 +3,16 @@ import https from 'node:https';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startHallServer, tempDir, type HallServer } from '../support/hall-server';
-import { OTHER_COMPUTER, get, post, raw, set, type Answer } from './http';
+import { OTHER_COMPUTER, devId, get, post, raw, set, type Answer } from './http';
 
 let srv: HallServer;
 let ca: string;
 beforeAll(async () => {
   srv = await startHallServer({ page: null });
   ca = fs.readFileSync(path.join(srv.dir, 'sertifikat', 'cert.pem'), 'utf8');
-  await set(srv.port, 'meta', 'settings', { adminId: 'main-pc' });
-  await set(srv.port, 'grants', 'secretary', { role: 'full' });
-  await set(srv.port, 'grants', 'scales', { role: 'vesy', extra: ['full'] });
+  await set(srv.port, 'meta', 'settings', { adminId: devId('main-pc') });
+  await set(srv.port, 'grants', devId('secretary'), { role: 'full' });
+  await set(srv.port, 'grants', devId('scales'), { role: 'vesy', extra: ['full'] });
 });
 afterAll(async () => {
   await srv?.kill();

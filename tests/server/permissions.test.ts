@@ -1,9 +1,11 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startHallServer, type HallServer } from '../support/hall-server';
-import { OTHER_COMPUTER, full, get, post, set, setm } from './http';
+import { OTHER_COMPUTER, devId, full, get, post, set, setm } from './http';
 
 let srv: HallServer;
-const settings = { name: 'Кубок города', adminId: 'main-pc', adminPin: 'k3j9x', tatami: 2, matCrew: {}, diploma: { font: 'A' } };
+const settings = { name: 'Кубок города', adminId: devId('main-pc'), adminPin: 'k3j9x', tatami: 2, matCrew: {}, diploma: { font: 'A' } };
+// What every device receives: the PIN stays on the server.
+const shownSettings = { ...settings, adminPin: '*' };
 
 async function asServer(col: string, id: string, val: unknown) {
   const r = await set(srv.port, col, id, val);
@@ -22,7 +24,7 @@ beforeAll(async () => {
     revoked: { role: 'full', revoked: true },
     tv: { role: 'tablo-1' },
   };
-  for (const [dev, grant] of Object.entries(grants)) await asServer('grants', dev, grant);
+  for (const [dev, grant] of Object.entries(grants)) await asServer('grants', devId(dev), grant);
   await asServer('cats', 'c1', { name: 'М-66', draw: [1, 2] });
 });
 afterAll(async () => {
@@ -43,19 +45,23 @@ describe('another computer in the hall', () => {
       ['mat2', 'athletes', 'a1', {}, false],
       ['scales', 'athletes', 'a1', { name: 'Петров' }, true],
       ['scales', 'tatami', 't1', { seq: 1 }, true],
-      ['head', 'meta', 'settings', { ...settings, matCrew: { 1: ['Сидоров'] }, tatami: 3 }, true],
-      ['head', 'meta', 'settings', { ...settings, matCrew: { 1: ['Сидоров'] }, tatami: 3, name: 'Другой' }, false],
+      ['head', 'meta', 'settings', { ...shownSettings, matCrew: { 1: ['Сидоров'] }, tatami: 3 }, true],
+      ['head', 'meta', 'settings', { ...shownSettings, matCrew: { 1: ['Сидоров'] }, tatami: 3, name: 'Другой' }, false],
       ['award', 'cats', 'c1', { name: 'М-66', draw: [1, 2], awarded: true }, true],
       ['award', 'cats', 'c1', { name: 'М-66', draw: [2, 1], awarded: true }, false],
       ['award', 'cats', 'c-new', { awarded: true }, false],
       ['award', 'cats', 'c1', null, false],
       ['secretary', 'athletes', 'a2', {}, true],
-      ['secretary', 'grants', 'mat2', { role: 'full' }, false],
+      ['secretary', 'grants', devId('mat2'), { role: 'full' }, false],
       ['revoked', 'athletes', 'a3', {}, false],
-      ['revoked', 'devices', 'revoked', { beat: 1 }, true],
-      ['revoked', 'devices', 'mat2', { beat: 1 }, false],
+      ['revoked', 'devices', devId('revoked'), { beat: 1 }, true],
+      ['revoked', 'devices', devId('mat2'), { beat: 1 }, false],
+      ['revoked', 'devices', 'revoked', { beat: 1 }, false],
       ['tv', 'tatami', 't1', {}, false],
-      ['stranger', 'devices', 'stranger', { beat: 1 }, true],
+      ['stranger', 'devices', devId('stranger'), { beat: 1 }, true],
+      // the identifiers everyone can read are no keys: presenting one gains nothing
+      [devId('main-pc'), 'athletes', 'a9', {}, false],
+      [devId('secretary'), 'athletes', 'a9', {}, false],
       ['stranger', 'cats', 'c1', {}, false],
     ];
     for (const [dev, col, id, val, ok] of cases) {
@@ -113,7 +119,8 @@ describe('moving the main computer by PIN', () => {
       ['tablet', undefined],
     ] as const;
     for (const [device, body] of refused) {
-      const r = await post(srv.port, '/api/admin', body, from(device));
+      // from a computer of their own, so that these refusals do not slow down the one below
+      const r = await post(srv.port, '/api/admin', body, { from: '127.0.0.3', device });
       expect(r.status).toBe(403);
       expect(r.text).toBe('{"error":"pin"}');
     }
@@ -121,11 +128,43 @@ describe('moving the main computer by PIN', () => {
     expect(ok.status).toBe(200);
     expect(ok.text).toBe('{"ok":true}');
     const s = (await full(srv.port)).meta.settings;
-    expect(s.adminId).toBe('tablet');
+    expect(s.adminId).toBe(devId('tablet'));
+    expect(s.adminPin).toBe('*');
     expect(s.name).toBe('Кубок города');
     // the new main computer writes everything; the old one is an ordinary device now
-    expect((await set(srv.port, 'grants', 'x', { role: 'full' }, from('tablet'))).status).toBe(200);
+    expect((await set(srv.port, 'grants', devId('x'), { role: 'full' }, from('tablet'))).status).toBe(200);
     expect((await set(srv.port, 'grants', 'y', { role: 'full' }, from('main-pc'))).status).toBe(403);
+  });
+
+  test('guessing is slowed down: after five wrong PINs a computer is refused for a minute', async () => {
+    const s = await startHallServer({ page: null });
+    try {
+      await set(s.port, 'meta', 'settings', { adminId: devId('pc'), adminPin: 'right' });
+      for (let i = 0; i < 5; i++) expect((await post(s.port, '/api/admin', { pin: `no${i}` }, from('guess'))).status).toBe(403);
+      expect((await post(s.port, '/api/admin', { pin: 'right' }, from('guess'))).status).toBe(403);
+      expect((await full(s.port)).meta.settings.adminId).toBe(devId('pc'));
+      // another computer is not held up
+      expect((await post(s.port, '/api/admin', { pin: 'right' }, { device: 'other' })).status).toBe(200);
+    } finally {
+      await s.kill();
+    }
+  });
+
+  test('the PIN never travels to devices, and writing the settings back keeps it', async () => {
+    const s = await startHallServer({ page: null });
+    try {
+      const { rev } = (await set(s.port, 'meta', 'settings', { name: 'К', adminPin: 'secret1' })).json;
+      const fullState = await get(s.port, '/api/changes?since=-1');
+      expect(fullState.json.full.meta.settings).toEqual({ name: 'К', adminPin: '*' });
+      const poll = get(s.port, `/api/changes?since=${rev}`);
+      await set(s.port, 'meta', 'settings', { name: 'К2', adminPin: '*' });
+      const changes = await poll;
+      expect(changes.json.ch[0].val).toEqual({ name: 'К2', adminPin: '*' });
+      expect(fullState.text + changes.text).not.toContain('secret1');
+      expect((await post(s.port, '/api/admin', { pin: 'secret1' }, from('x'))).status).toBe(200);
+    } finally {
+      await s.kill();
+    }
   });
 
   test('an oversized body is cut at 4096 bytes and refused', async () => {
@@ -138,7 +177,7 @@ test('before a main computer is chosen every device writes everything', async ()
   const s = await startHallServer({ page: null });
   try {
     expect((await set(s.port, 'grants', 'g', { role: 'full' }, from())).status).toBe(200);
-    await set(s.port, 'meta', 'settings', { adminId: 'pc' });
+    await set(s.port, 'meta', 'settings', { adminId: devId('pc') });
     expect((await set(s.port, 'athletes', 'a', {}, from())).status).toBe(403);
   } finally {
     await s.kill();

@@ -1,5 +1,5 @@
 // The main computer's granting actions, the PIN form, and the PIN login of a waiting device.
-import { deviceId, settings, state, store } from '../app-context';
+import { deviceId, deviceKey, settings, state, store } from '../app-context';
 import type { FieldElement } from '../shell/registry';
 import { confirmDialog } from '../shell/modal';
 import { render } from '../shell/render';
@@ -143,16 +143,18 @@ export async function becomeAdmin(form: HTMLFormElement): Promise<void> {
     return;
   }
   const hash = pinHash(pin);
-  if (hash !== stored) {
+  const s = store();
+  // The hall server keeps the PIN to itself (devices see only a mask) and judges it; a shared
+  // database holds the hash, so there the page compares.
+  if (s.mode !== 'hall' && hash !== stored) {
     toast(TEXT.pinWrong);
     return;
   }
-  const s = store();
   const me = deviceId();
   if (s.mode === 'hall') {
     let status = 0;
     try {
-      const a = await hallRequest((i, init) => fetch(i, init), '/api/admin', me, {
+      const a = await hallRequest((i, init) => fetch(i, init), '/api/admin', deviceKey(), {
         method: 'POST',
         body: JSON.stringify({ pin: hash }),
         timeoutMs: ADMIN_TIMEOUT_MS,

@@ -23,7 +23,6 @@ export const newAthleteId = (now = Date.now()): string => `a${stamp(now)}${rando
 export const newImportedAthleteId = (now = Date.now()): string => `a${stamp(now)}${randomBase36(7)}`;
 export const newSampleAthleteId = (index: number, now = Date.now()): string =>
   `a${stamp(now)}${randomBase36(5)}${index}`;
-export const newDeviceId = (now = Date.now()): string => `d${stamp(now)}${randomBase36(6)}`;
 export const newHistoryId = (now = Date.now()): string => `a${stamp(now)}`;
 export const newGroupId = (now = Date.now()): string => `g${stamp(now)}`;
 

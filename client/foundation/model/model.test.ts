@@ -3,7 +3,7 @@ import { DEFAULT_SETTINGS, GAMES_EXTRA, groupName, presetAges } from '../../engi
 import { parseFragment, fragmentFor } from '../shell/routes';
 import { escapeHtml } from '../shell/escape';
 import { isValidId } from './collections';
-import { categoryId, newAthleteId, newDeviceId, newImportedAthleteId } from './ids';
+import { categoryId, newAthleteId, newImportedAthleteId } from './ids';
 import { EffectiveSettingsCache, effectiveSettingsOf, referenceYear } from './settings';
 
 const now = new Date('2026-12-15T10:00:00Z');
@@ -104,9 +104,8 @@ describe('identifiers', () => {
     const t = Date.UTC(2026, 11, 15);
     const ids = new Set(Array.from({ length: 1000 }, () => newAthleteId(t)));
     expect(ids.size).toBe(1000);
-    for (const id of [newAthleteId(t), newImportedAthleteId(t), newDeviceId(t)]) expect(isValidId(id)).toBe(true);
+    for (const id of [newAthleteId(t), newImportedAthleteId(t)]) expect(isValidId(id)).toBe(true);
     expect(newAthleteId(t)).toMatch(/^a[0-9a-z]{8}[0-9a-z]{5}$/);
-    expect(newDeviceId(t)).toMatch(/^d[0-9a-z]{8}[0-9a-z]{6}$/);
   });
 
   it.each([

@@ -1,7 +1,7 @@
 // Start-up of the page: listeners, mode choice, store, first render, timers.
-import { serverClock, setDeviceId, setStore, state, ui, deviceId, settings } from '../app-context';
+import { serverClock, setDeviceIdentity, setStore, state, ui, deviceKey, settings } from '../app-context';
 import { findHost } from '../host/host-page';
-import { browserStorage, loadDeviceId } from '../model/device-id';
+import { browserStorage, loadDeviceIdentity } from '../model/device-id';
 import { buildSport } from '../model/build-sport';
 import { chooseMode } from '../store/choose-mode';
 import { DbStore } from '../store/db-store';
@@ -120,7 +120,7 @@ async function createStore(): Promise<Store> {
   const choice = await chooseMode({
     host: findHost(),
     protocol: location.protocol,
-    deviceId: deviceId(),
+    deviceKey: deviceKey(),
     showBoot: showBootCard,
     showSlow: showBootSlow,
     localChosen,
@@ -129,7 +129,7 @@ async function createStore(): Promise<Store> {
   if (choice.mode === 'db') return new DbStore({ db: choice.db, replica: state, hooks, readonly: choice.readonly });
   if (choice.mode === 'hall') {
     serverClock.sample(choice.info.t);
-    return new HallStore({ replica: state, clock: serverClock, hooks, deviceId: deviceId(), info: choice.info });
+    return new HallStore({ replica: state, clock: serverClock, hooks, deviceKey: deviceKey(), info: choice.info });
   }
   return new LocalStore({ replica: state, hooks, env: localEnvironment(), keys: localKeys(buildSport()) });
 }
@@ -140,7 +140,7 @@ export async function startApplication(engine: unknown): Promise<void> {
   installDispatch();
   installAudioUnlock();
   registerBuiltIns();
-  setDeviceId(loadDeviceId(browserStorage()));
+  setDeviceIdentity(loadDeviceIdentity(browserStorage()));
   applyFragment();
   window.addEventListener('hashchange', () => {
     if (applyFragment()) {

@@ -18,7 +18,8 @@ export interface ModeEnvironment {
   /** `location.protocol` of the page. */
   protocol: string;
   fetch?: FetchLike;
-  deviceId: string;
+  /** Sent as X-Device: the hall server derives the device's identifier from it. */
+  deviceKey: string;
   /** The boot card, shown while waiting for the host's database. */
   showBoot(): void;
   /** After 5 s: the longer-than-usual note and the button to work without the database. */
@@ -27,9 +28,9 @@ export interface ModeEnvironment {
   localChosen: Promise<void>;
 }
 
-export async function pingServer(fetchFn: FetchLike, deviceId: string, base = ''): Promise<PingInfo | null> {
+export async function pingServer(fetchFn: FetchLike, deviceKey: string, base = ''): Promise<PingInfo | null> {
   try {
-    const a = await hallRequest(fetchFn, `${base}/api/ping`, deviceId, { timeoutMs: PING_TIMEOUT_MS });
+    const a = await hallRequest(fetchFn, `${base}/api/ping`, deviceKey, { timeoutMs: PING_TIMEOUT_MS });
     if (!a.ok || !isPlainObject(a.body) || a.body.ok !== true) return null;
     const b = a.body;
     return {
@@ -89,7 +90,7 @@ export async function chooseMode(env: ModeEnvironment): Promise<ModeChoice> {
     return { mode: 'db', db, readonly };
   }
   if (env.protocol === 'http:' || env.protocol === 'https:') {
-    const info = await pingServer(fetchFn, env.deviceId);
+    const info = await pingServer(fetchFn, env.deviceKey);
     if (info) return { mode: 'hall', info };
   }
   return { mode: 'local' };

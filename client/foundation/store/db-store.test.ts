@@ -158,7 +158,7 @@ describe('choice of mode at start', () => {
   const never = new Promise<void>(() => {});
   const env = (over: Partial<Parameters<typeof chooseMode>[0]>) => ({
     protocol: 'file:',
-    deviceId: 'd1',
+    deviceKey: 'd1',
     showBoot: () => {},
     showSlow: () => {},
     localChosen: never,

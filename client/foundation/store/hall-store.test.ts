@@ -16,7 +16,7 @@ function setup(opts: { controller?: string } = {}) {
     status: () => {},
   };
   const replica = emptyReplica();
-  const store = new HallStore({ replica, clock: new ServerClock(), hooks, deviceId: 'dtest01', info: null, fetch: hall.fetch });
+  const store = new HallStore({ replica, clock: new ServerClock(), hooks, deviceKey: 'dtest01', info: null, fetch: hall.fetch });
   const onChange = vi.fn();
   store.start(onChange);
   return { hall, store, replica, toasts, synced, onChange };

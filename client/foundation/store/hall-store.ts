@@ -38,7 +38,8 @@ export interface HallStoreOptions {
   replica: Replica;
   clock: ServerClock;
   hooks: StoreHooks;
-  deviceId: string;
+  /** Sent as X-Device with every request. */
+  deviceKey: string;
   info: PingInfo | null;
   /** Prefix of the server's address; '' for the page's own origin. */
   base?: string;
@@ -63,7 +64,7 @@ export class HallStore implements Store {
 
   private readonly clock: ServerClock;
   private readonly hooks: StoreHooks;
-  private readonly deviceId: string;
+  private readonly deviceKey: string;
   private readonly base: string;
   private readonly fetchFn: FetchLike;
   private readonly guard = new MatGuard();
@@ -82,7 +83,7 @@ export class HallStore implements Store {
     this.replica = o.replica;
     this.clock = o.clock;
     this.hooks = o.hooks;
-    this.deviceId = o.deviceId;
+    this.deviceKey = o.deviceKey;
     this.info = o.info;
     this.base = o.base ?? '';
     this.fetchFn = o.fetch ?? ((input, init) => fetch(input, init));
@@ -145,7 +146,7 @@ export class HallStore implements Store {
   private async pollLoop(): Promise<void> {
     while (!this.stopped) {
       try {
-        const a = await hallRequest(this.fetchFn, `${this.base}/api/changes?since=${this.rev}`, this.deviceId, {
+        const a = await hallRequest(this.fetchFn, `${this.base}/api/changes?since=${this.rev}`, this.deviceKey, {
           timeoutMs: POLL_TIMEOUT_MS,
         });
         if (this.stopped) return;
@@ -318,7 +319,7 @@ export class HallStore implements Store {
   }
 
   private post(path: string, body: unknown, timeoutMs: number) {
-    return hallRequest(this.fetchFn, `${this.base}${path}`, this.deviceId, {
+    return hallRequest(this.fetchFn, `${this.base}${path}`, this.deviceKey, {
       method: 'POST',
       body: JSON.stringify(body),
       timeoutMs,

@@ -15,13 +15,13 @@ export const DEFAULT_TIMEOUT_MS = 30_000;
 export async function hallRequest(
   fetchFn: FetchLike,
   url: string,
-  deviceId: string,
+  deviceKey: string,
   opts: { method?: 'GET' | 'POST'; body?: string; timeoutMs?: number } = {},
 ): Promise<HttpAnswer> {
   const ctrl = new AbortController();
   const timer = setTimeout(() => ctrl.abort(), opts.timeoutMs ?? DEFAULT_TIMEOUT_MS);
   try {
-    const headers: Record<string, string> = { 'X-Device': deviceId };
+    const headers: Record<string, string> = { 'X-Device': deviceKey };
     if (opts.body !== undefined) headers['Content-Type'] = 'application/json';
     const res = await fetchFn(url, {
       method: opts.method ?? 'GET',
