@@ -60,3 +60,18 @@ describe('sample tournaments', () => {
     expect(femaleSurname('Толстой')).toBe('Толстой');
   });
 });
+
+describe('sample date', () => {
+  it('is the local calendar date, like a new tournament', () => {
+    const tz = process.env.TZ;
+    process.env.TZ = 'Europe/Moscow';
+    try {
+      // 00:30 in Moscow is still the day before in UTC.
+      const night = new Date(2026, 4, 1, 0, 30);
+      expect(demo({ sport: 'judo', big: false, deviceId: 'd', now: night }).settings.date).toBe('2026-05-01');
+    } finally {
+      if (tz === undefined) delete process.env.TZ;
+      else process.env.TZ = tz;
+    }
+  });
+});

@@ -4,6 +4,7 @@
 import type { AgeGroup, Athlete, SexCode, Settings, SportId } from '../foundation/model/documents';
 import { newSampleAthleteId } from '../foundation/model/ids';
 import { ageGroupFor, weightFor } from './athletes';
+import { localDate } from './dates';
 import { DEFAULT_SETTINGS, GAMES_EXTRA, groupName, normSport, presetAges, startingAges } from './presets';
 
 const SURNAMES = [
@@ -111,7 +112,7 @@ export function demo(o: DemoOptions): DemoPlan {
     ...DEFAULT_SETTINGS(year, sport),
     ages: [group],
     adminId: o.deviceId,
-    date: now.toISOString().slice(0, 10),
+    date: localDate(now),
     demo: true,
     name: big ? 'Пробное соревнование: открытое первенство (100 участников)' : 'Пример: открытое первенство клуба',
     place: 'Спортивный зал',
