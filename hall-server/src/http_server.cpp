@@ -59,10 +59,12 @@ bool open_acceptor(tcp::acceptor& acc, int port, std::string& error) {
     return true;
 }
 
-asio::awaitable<void> HttpServer::Impl::accept_plain() {
+asio::awaitable<void> HttpServer::Impl::accept(
+    tcp::acceptor& from, std::function<void(tcp::socket, const asio::ip::address&)> serve) {
     for (;;) {
+        // Each connection runs on a strand of its own.
         tcp::socket socket(asio::make_strand(io));
-        auto [ec] = co_await acceptor.async_accept(socket, kUseTuple);
+        auto [ec] = co_await from.async_accept(socket, kUseTuple);
         if (ec == asio::error::operation_aborted) co_return;
         if (ec) {
             // Out of descriptors or a similar passing trouble: wait a moment and go on.
@@ -74,9 +76,12 @@ asio::awaitable<void> HttpServer::Impl::accept_plain() {
         auto peer = socket.remote_endpoint(peer_ec);
         if (peer_ec) continue;
         socket.set_option(tcp::no_delay(true), peer_ec);
-        spawn_session(ctx, beast::tcp_stream(std::move(socket)), is_local_address(peer.address()),
-                      peer.address().to_string(), false);
+        serve(std::move(socket), peer.address());
     }
+}
+
+void HttpServer::Impl::serve_plain(tcp::socket socket, const asio::ip::address& peer) {
+    spawn_session(ctx, beast::tcp_stream(std::move(socket)), is_local_address(peer), peer.to_string(), false);
 }
 
 HttpServer::HttpServer(ServerContext& ctx, int threads)
@@ -89,8 +94,19 @@ bool HttpServer::listen(int port, std::string& error) {
 }
 
 void HttpServer::start() {
-    asio::co_spawn(impl_->io, impl_->accept_plain(), asio::detached);
-    if (impl_->secure_acceptor.is_open()) asio::co_spawn(impl_->io, impl_->accept_secure(), asio::detached);
+    auto* impl = impl_.get();
+    asio::co_spawn(impl->io,
+                   impl->accept(impl->acceptor, [impl](tcp::socket s, const asio::ip::address& peer) {
+                       impl->serve_plain(std::move(s), peer);
+                   }),
+                   asio::detached);
+    if (impl->secure_acceptor.is_open()) {
+        asio::co_spawn(impl->io,
+                       impl->accept(impl->secure_acceptor, [impl](tcp::socket s, const asio::ip::address& peer) {
+                           impl->serve_secure(std::move(s), peer);
+                       }),
+                       asio::detached);
+    }
     for (int i = 0; i < impl_->threads; ++i) {
         impl_->workers.emplace_back([this] {
             for (;;) {

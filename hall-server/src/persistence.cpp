@@ -27,12 +27,11 @@ void load_store(Hall& hall, const fs::path& data_file) {
 Persistence::Persistence(Hall& hall, fs::path data_file)
     : hall_(hall), data_file_(std::move(data_file)) {}
 
-void Persistence::save_if_dirty() {
-    std::lock_guard files(file_mu_);
+std::optional<std::string> Persistence::save(bool only_if_dirty, const char* failure) {
     Snapshot snap;
     {
         std::lock_guard lock(hall_.mu);
-        if (!hall_.dirty) return;
+        if (only_if_dirty && !hall_.dirty) return std::nullopt;
         snap = hall_.snapshot();
         hall_.dirty = false;
     }
@@ -41,26 +40,19 @@ void Persistence::save_if_dirty() {
     try {
         atomic_write(data_file_, text);
     } catch (const std::exception& e) {
-        say("Не удалось сохранить данные: " + error_text(e));
+        say(std::string(failure) + error_text(e));
     }
-    autosave(text);
+    return text;
+}
+
+void Persistence::save_if_dirty() {
+    std::lock_guard files(file_mu_);
+    if (auto text = save(true, "Не удалось сохранить данные: ")) autosave(*text);
 }
 
 void Persistence::save_now() {
     std::lock_guard files(file_mu_);
-    Snapshot snap;
-    {
-        std::lock_guard lock(hall_.mu);
-        snap = hall_.snapshot();
-        hall_.dirty = false;
-    }
-    std::string text;
-    store_text(text, snap);
-    try {
-        atomic_write(data_file_, text);
-    } catch (const std::exception& e) {
-        say("Не удалось сохранить данные перед закрытием: " + error_text(e));
-    }
+    save(false, "Не удалось сохранить данные перед закрытием: ");
 }
 
 void Persistence::start_saver() {

@@ -32,6 +32,8 @@ public:
     void save_if_dirty();
 
 private:
+    // Takes a snapshot (none when only_if_dirty and nothing changed) and writes it; returns its text.
+    std::optional<std::string> save(bool only_if_dirty, const char* failure);
     void autosave(const std::string& text);
 
     Hall& hall_;

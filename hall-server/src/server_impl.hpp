@@ -4,6 +4,7 @@
 #include "http_server.hpp"
 #include "session.hpp"
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -27,8 +28,11 @@ struct HttpServer::Impl {
 
     Impl(ServerContext& c, int n) : ctx(c), threads(n), io(n) {}
 
-    asio::awaitable<void> accept_plain();
-    asio::awaitable<void> accept_secure();
+    // Accepts connections and hands each socket (with its peer) to serve, until the acceptor closes.
+    asio::awaitable<void> accept(tcp::acceptor& from,
+                                 std::function<void(tcp::socket, const asio::ip::address&)> serve);
+    void serve_plain(tcp::socket socket, const asio::ip::address& peer);
+    void serve_secure(tcp::socket socket, const asio::ip::address& peer);
 };
 
 }  // namespace zal

@@ -30,37 +30,23 @@ bool HttpServer::listen_secure(int port, const CertFiles& files, std::string& er
     }
 }
 
-asio::awaitable<void> HttpServer::Impl::accept_secure() {
-    for (;;) {
-        tcp::socket socket(asio::make_strand(io));
-        auto [ec] = co_await secure_acceptor.async_accept(socket, kUseTuple);
-        if (ec == asio::error::operation_aborted) co_return;
-        if (ec) {
-            asio::steady_timer pause(io, std::chrono::milliseconds(50));
-            co_await pause.async_wait(kUseTuple);
-            continue;
-        }
-        error_code peer_ec;
-        auto peer = socket.remote_endpoint(peer_ec);
-        if (peer_ec) continue;
-        socket.set_option(tcp::no_delay(true), peer_ec);
-        bool local = is_local_address(peer.address());
-        std::string address = peer.address().to_string();
-        auto ex = socket.get_executor();
-        // The handshake runs on the connection's own strand, so a slow device holds up no one.
-        asio::co_spawn(
-            ex,
-            [this, local, address, tls = tls, s = std::move(socket)]() mutable -> asio::awaitable<void> {
-                beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(s)), *tls);
-                beast::get_lowest_layer(stream).expires_after(kHandshake);
-                auto [hec] = co_await stream.async_handshake(ssl::stream_base::server, kUseTuple);
-                if (hec) co_return;  // a device that refuses the certificate, or plain HTTP
-                beast::get_lowest_layer(stream).expires_never();
-                Session<beast::ssl_stream<beast::tcp_stream>> session(ctx, std::move(stream), local, address);
-                co_await session.run();
-            },
-            [](std::exception_ptr) {});  // errors on the secure port are never printed
-    }
+void HttpServer::Impl::serve_secure(tcp::socket socket, const asio::ip::address& peer) {
+    bool local = is_local_address(peer);
+    std::string address = peer.to_string();
+    auto ex = socket.get_executor();
+    // The handshake runs on the connection's own strand, so a slow device holds up no one.
+    asio::co_spawn(
+        ex,
+        [this, local, address, tls = tls, s = std::move(socket)]() mutable -> asio::awaitable<void> {
+            beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(s)), *tls);
+            beast::get_lowest_layer(stream).expires_after(kHandshake);
+            auto [hec] = co_await stream.async_handshake(ssl::stream_base::server, kUseTuple);
+            if (hec) co_return;  // a device that refuses the certificate, or plain HTTP
+            beast::get_lowest_layer(stream).expires_never();
+            Session<beast::ssl_stream<beast::tcp_stream>> session(ctx, std::move(stream), local, address);
+            co_await session.run();
+        },
+        [](std::exception_ptr) {});  // errors on the secure port are never printed
 }
 
 }  // namespace zal

@@ -104,7 +104,8 @@ describe('automatic copies', () => {
       await set(srv.port, 'cats', 'c1', { n: 1 });
       const names = await waitFor(() => {
         const list = fs.readdirSync(copies).filter((f) => f.startsWith('kopiya-'));
-        return list.some((f) => !f.startsWith('kopiya-2020')) ? list.sort() : undefined;
+        // the new copy is written first, the oldest ones removed right after
+        return list.some((f) => !f.startsWith('kopiya-2020')) && list.length <= 12 ? list.sort() : undefined;
       });
       expect(names).toHaveLength(12);
       expect(names.slice(0, 11)).toEqual(old.slice(2));

@@ -1,7 +1,7 @@
 // The bouts each system lays out in advance. Bouts name their sides by reference (a draw
 // position, an athlete, the winner or loser of another bout, a place in a group); the resolver
 // turns references into athletes on every reading.
-import type { Bout, Ref, Stage } from './types';
+import type { Bout, CompCategory, Ref, Stage } from './types';
 
 const PAIRS: Readonly<Record<number, readonly [number, number][]>> = {
   2: [[0, 1]],
@@ -171,4 +171,15 @@ function repfRepechage(list: BoutList, quarters: Bout[], L: number): void {
   list.add({ stage: 'bronze', label: 'За 3-е место', a: win(r1.id), b: lose(s2.id), placeW: 3, placeL: 5 });
   list.add({ stage: 'bronze', label: 'За 3-е место', a: win(r2.id), b: lose(s1.id), placeW: 3, placeL: 5 });
   list.add({ stage: 'final', label: 'Финал', round: L - 1, a: win(s1.id), b: win(s2.id), placeW: 1, placeL: 2 });
+}
+
+/** The number for a bout added to a category: one above every "m" + number id it already has. */
+export function nextBoutNumber(cat: CompCategory): number {
+  const list = Array.isArray(cat.matches) ? cat.matches : [];
+  let n = list.length;
+  for (const b of list) {
+    const m = /^m(\d+)$/.exec(typeof b?.id === 'string' ? b.id : '');
+    if (m) n = Math.max(n, Number(m[1]));
+  }
+  return n + 1;
 }

@@ -2,7 +2,7 @@
 // order, corrected places, leaders of the weight and exchanged positions. Each returns the new
 // document (or an error text); nothing here writes.
 import type { Athlete, Settings } from '../../foundation/model/documents';
-import { ath } from './bouts';
+import { ath, nextBoutNumber } from './bouts';
 import type { BoutResult } from './external';
 import { computePlaces } from './places';
 import { isAthlete, resolver } from './resolver';
@@ -54,16 +54,6 @@ export function manualResult(cat: CompCategory, boutId: string, win: 'a' | 'b', 
 /** Cancels a result; later bouts keep theirs and count again once the same athletes reach them. */
 export function clearResult(cat: CompCategory, boutId: string): CompCategory {
   return replaceBout(cat, boutId, (b) => ({ ...b, res: null }));
-}
-
-function nextBoutNumber(cat: CompCategory): number {
-  const list = Array.isArray(cat.matches) ? cat.matches : [];
-  let n = list.length;
-  for (const b of list) {
-    const m = /^m(\d+)$/.exec(typeof b?.id === 'string' ? b.id : '');
-    if (m) n = Math.max(n, Number(m[1]));
-  }
-  return n + 1;
 }
 
 /** Appends a tie-break bout between two athletes of a group ("Контрольная схватка"). */

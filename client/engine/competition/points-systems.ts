@@ -2,7 +2,7 @@
 // points (`pen6`) and after two defeats (`lose2`). Each next round is generated from the
 // statistics of the rounds fought so far, once every bout of the category has a result.
 import type { Settings } from '../../foundation/model/documents';
-import { ath, BoutList, win } from './bouts';
+import { ath, BoutList, nextBoutNumber, win } from './bouts';
 import { SAMBO_PEN, techPts, type BoutResult } from './external';
 import { isAthlete, resolver } from './resolver';
 import type { Bout, ByeRecord, CompCategory, Stage } from './types';
@@ -186,16 +186,6 @@ export interface NextRound {
   byes: ByeRecord[];
 }
 
-function nextNumber(cat: CompCategory): number {
-  const list = Array.isArray(cat.matches) ? cat.matches : [];
-  let n = list.length;
-  for (const b of list) {
-    const m = /^m(\d+)$/.exec(typeof b?.id === 'string' ? b.id : '');
-    if (m) n = Math.max(n, Number(m[1]));
-  }
-  return n + 1;
-}
-
 function lastRound(cat: CompCategory): number {
   let r = 0;
   for (const b of Array.isArray(cat.matches) ? cat.matches : []) if (b) r = Math.max(r, roundOf(b));
@@ -264,7 +254,7 @@ export function pen6Next(cat: CompCategory, settings?: Settings | null): NextRou
   const al = pen6Alive(cat, st);
   const keys = Object.keys(al);
   const round = lastRound(cat) + 1;
-  const list = new BoutList(nextNumber(cat));
+  const list = new BoutList(nextBoutNumber(cat));
   const byes: ByeRecord[] = [];
   const due = keys.some((k) => al[k]!.length >= 3 || (al[k]!.length === 2 && !hasMet(al[k]![0]!, al[k]![1]!)));
   if (due) {
@@ -325,7 +315,7 @@ export function lose2Next(cat: CompCategory, settings?: Settings | null): NextRo
   const al = lose2Alive(cat, st);
   const keys = Object.keys(al);
   const round = lastRound(cat) + 1;
-  const list = new BoutList(nextNumber(cat));
+  const list = new BoutList(nextBoutNumber(cat));
   const byes: ByeRecord[] = [];
   const big = keys.filter((k) => al[k]!.length > 3);
   if (big.length) {
