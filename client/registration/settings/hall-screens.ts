@@ -4,8 +4,8 @@ import { sportWords } from '../../engine/sports';
 import { escapeHtml } from '../../foundation/shell/escape';
 import type { ScreenContext } from '../../foundation/shell/registry';
 import { signalBlock } from '../signal/signal-block';
-import { boardMats, boardRange } from './info-boards';
-import { hallBase, preferredAddress } from './hall-address';
+import { currentChosenAddress } from '../../foundation/links/current-links';
+import { infoBoardMats } from '../../foundation/links/info-boards';
 import { infoCutOf } from './regulations';
 import { turnirSections } from './sections';
 
@@ -14,7 +14,8 @@ function addressText(ctx: ScreenContext): string {
   if (store.mode !== 'hall') return 'Откройте эту же ссылку на каждом устройстве и выберите экран.';
   const info = store.info;
   const addrs = info && Array.isArray(info.addrs) ? info.addrs : [];
-  const main = preferredAddress(addrs);
+  // The address chosen on the connection screen, as every link of the hall uses it.
+  const main = currentChosenAddress();
   if (!info || !main) return 'Компьютер с сервером не подключён к сети. Подключите его к Wi-Fi или роутеру зала и перезапустите сервер.';
   const others = addrs.filter((a) => a !== main).map((a) => `http://${a}:${info.port}`);
   return (
@@ -26,7 +27,9 @@ function addressText(ctx: ScreenContext): string {
 export function hallScreensCard(ctx: ScreenContext): string {
   const s = ctx.settings;
   const w = sportWords(s.sport, s.disc);
-  const base = ctx.store.mode === 'hall' ? hallBase(ctx.store.info) : null;
+  const info = ctx.store.mode === 'hall' ? ctx.store.info : null;
+  const chosen = info ? currentChosenAddress() : '';
+  const base = info && chosen ? `http://${chosen}:${info.port}/` : null;
   const link = (act: 'openT' | 'openB', n: number, text: string): string => {
     const frag = `#${act === 'openT' ? 'tatami' : 'tablo'}-${n}`;
     const href = base ? `${base}${frag}` : frag;
@@ -39,11 +42,12 @@ export function hallScreensCard(ctx: ScreenContext): string {
   const rows = Array.from({ length: mats }, (_, i) => i + 1)
     .map((n) => `<tr><td><b>${escapeHtml(`${w.mat} ${n}`)}</b></td><td>${link('openT', n, 'Открыть пульт')}</td><td>${link('openB', n, 'Открыть табло')}</td></tr>`)
     .join('');
-  const boards = boardMats(s.infoN ?? 1, infoCutOf(s), mats);
+  const boards = infoBoardMats({ tatami: mats, infoN: s.infoN, infoCut: infoCutOf(s) });
   const boardButtons = boards
-    .map((b) => {
-      const label = boards.length > 1 ? `Открыть инфотабло ${b.board} · ${boardRange(w.mat, b)}` : 'Открыть инфотабло';
-      return `<button type="button" class="btn" data-act="navInfo" data-k="${b.board}">${escapeHtml(label)}</button>`;
+    .map((b, i) => {
+      const range = b.length ? w.mat + ' ' + (b.length === 1 ? b[0] : `${b[0]}–${b[b.length - 1]}`) : w.mat;
+      const label = boards.length > 1 ? `Открыть инфотабло ${i + 1} · ${range}` : 'Открыть инфотабло';
+      return `<button type="button" class="btn" data-act="navInfo" data-k="${i + 1}">${escapeHtml(label)}</button>`;
     })
     .join('');
   return (

@@ -4,9 +4,7 @@ import { newUi } from '../../foundation/shell/ui-state';
 import type { AgeGroup, Athlete, EffectiveSettings, Settings } from '../../foundation/model/documents';
 import { effectiveSettingsOf } from '../../foundation/model/settings';
 import { addAgeGroup, agesNowText, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows } from './ages';
-import { hallBase, preferredAddress } from './hall-address';
 import { forget, keep, shown } from './drafts';
-import { boardMats } from './info-boards';
 import { localDate, newTournament } from './new-tournament';
 import { applyRegulations, clampInt, type FieldReader } from './regulations';
 import { discQuestion, sportQuestion, withDisc, withSport } from './sport-switch';
@@ -237,26 +235,6 @@ describe('switching sport and discipline', () => {
 function presetSport(): AgeGroup[] {
   return [{ id: 's14', name: '', y1: 2010, y2: 2012, time: 240, gs: 0, m: ['58', '58+'], f: ['50+'], b: ['58+'] }];
 }
-
-describe('hall screens', () => {
-  it.each([
-    [1, [0, 0], 4, [[1, 4]]],
-    [2, [3, 1], 4, [[1, 3], [4, 4]]],
-    [2, [3, 0], 4, [[1, 2], [3, 4]]],
-    [2, [1, 1], 4, [[1, 1], [2, 4]]],
-    [3, [0, 0, 0], 4, [[1, 2], [3, 3], [4, 4]]],
-    [2, [5, 5], 4, [[1, 2], [3, 4]]],
-  ])('%i boards with counts %j on %i mats', (n, cut, mats, expected) => {
-    expect(boardMats(n, cut, mats).map((b) => [b.first, b.last])).toEqual(expected);
-  });
-
-  it('offers the address of the hall network, not a virtual machine adapter', () => {
-    expect(preferredAddress(['192.168.56.1', '192.168.1.20'])).toBe('192.168.1.20');
-    expect(preferredAddress(['10.0.0.5'])).toBe('10.0.0.5');
-    expect(hallBase({ addrs: ['192.168.56.1', '192.168.1.20'], port: 8080 })).toBe('http://192.168.1.20:8080/');
-    expect(hallBase({ addrs: [], port: 8080 })).toBeNull();
-  });
-});
 
 describe('unsaved edits', () => {
   it('are shown again over the value they were typed over, and give way when that value changes elsewhere', () => {
