@@ -37,3 +37,10 @@ installer: windows-app
 
 test-windows: installer
 	@tests/windows/run.sh $(INSTALLER_EXE) $(APP)
+
+# The standalone page: carries the hall network (server-zala.exe, scripts, manual) so that the
+# connection screen can hand out the archive for setting up a hall from this one file.
+STANDALONE := $(BUILD)/standalone/index.html
+.PHONY: standalone
+standalone: windows-app
+	@node client/build.mjs --out $(STANDALONE) --hall-files $(APP)
