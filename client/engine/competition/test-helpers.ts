@@ -40,12 +40,12 @@ export interface ResultSpec {
 }
 
 /** The category with a result stored for one bout, naming the athletes as now resolved. */
-export function result(cat: CompCategory, boutId: string, spec: ResultSpec, settings?: Settings): CompCategory {
+export function result(cat: CompCategory, boutId: string, wanted: ResultSpec, settings?: Settings): CompCategory {
   const s = resolver(cat, settings).st[boutId];
   if (!s || !isAthlete(s.a) || !isAthlete(s.b)) throw new Error(`bout ${boutId} is not ready (${s?.status})`);
-  const side = spec.win === 'a' || spec.win === 'b' ? spec.win : spec.win === s.a ? 'a' : spec.win === s.b ? 'b' : null;
-  if (!side) throw new Error(`${spec.win} is not in bout ${boutId}`);
-  const res: BoutResult = { aId: s.a, bId: s.b, win: side, type: spec.type ?? 'ippon', sec: spec.sec ?? 60, a: spec.a ?? {}, b: spec.b ?? {}, gs: false, at: 0, tatami: 1 };
+  const side = wanted.win === 'a' || wanted.win === 'b' ? wanted.win : wanted.win === s.a ? 'a' : wanted.win === s.b ? 'b' : null;
+  if (!side) throw new Error(`${wanted.win} is not in bout ${boutId}`);
+  const res: BoutResult = { aId: s.a, bId: s.b, win: side, type: wanted.type ?? 'ippon', sec: wanted.sec ?? 60, a: wanted.a ?? {}, b: wanted.b ?? {}, gs: false, at: 0, tatami: 1 };
   return { ...cat, matches: cat.matches!.map((m) => (m.id === boutId ? { ...m, res } : m)) };
 }
 
