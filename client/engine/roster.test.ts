@@ -1,25 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { presetAges } from './presets';
 import { decodeText, mapHeader, parseDelimited, parseRoster, readTableFile, recogniseColumns, rosterFromFile, serialToDate } from './roster';
+import { cp1251 } from '../../tests/support/cp1251';
 
 const YEAR = 2026;
 const settings = { ages: presetAges('judo', YEAR) };
 const parse = (text: string) => parseRoster(text, settings, YEAR);
 
-/** Windows-1251 bytes of a text (Cyrillic, ASCII and the few signs an entry list uses). */
-function cp1251(text: string): Uint8Array {
-  const out: number[] = [];
-  for (const ch of text) {
-    const c = ch.codePointAt(0)!;
-    if (c < 0x80) out.push(c);
-    else if (c >= 0x410 && c <= 0x44f) out.push(c - 0x410 + 0xc0);
-    else if (ch === 'Ё') out.push(0xa8);
-    else if (ch === 'ё') out.push(0xb8);
-    else if (ch === '№') out.push(0xb9);
-    else throw new Error(`no cp1251 byte for ${ch}`);
-  }
-  return new Uint8Array(out);
-}
 const utf8 = (t: string): Uint8Array => new TextEncoder().encode(t);
 const withBom = (t: string): Uint8Array => new Uint8Array([0xef, 0xbb, 0xbf, ...utf8(t)]);
 

@@ -213,27 +213,24 @@ private:
         co_return json_reply(200, feed_text(view, now_ms()));
     }
 
-    struct Upload {
-        std::uint64_t got = 0;
-        std::optional<std::string> disk_error;
-    };
-
-    // Copies the body into a new file, 1 MiB at a time.
-    asio::awaitable<Upload> upload_to(const fs::path& temp, http::request_parser<http::empty_body>& head,
-                                      std::uint64_t length, const Request& req) {
-        Upload up;
+    // Copies the body into a new file, 1 MiB at a time. False (and no file) when the device
+    // stopped sending before the announced length; throws on a file-system error.
+    asio::awaitable<bool> upload_to(const fs::path& temp, http::request_parser<http::empty_body>& head,
+                                    std::uint64_t length, const Request& req) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            up.disk_error = "не удалось создать файл " + path_u8(temp);
-            co_return up;
-        }
-        up.got = co_await receive(head, length, kChunk, req, [&](const char* d, size_t n) {
+        if (!out) throw std::runtime_error("не удалось создать файл " + path_u8(temp));
+        auto got = co_await receive(head, length, kChunk, req, [&](const char* d, size_t n) {
             out.write(d, static_cast<std::streamsize>(n));
             return static_cast<bool>(out);
         });
         out.close();
-        if (!out) up.disk_error = "не удалось записать файл " + path_u8(temp);
-        co_return up;
+        if (!out) throw std::runtime_error("не удалось записать файл " + path_u8(temp));
+        if (got < length) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            co_return false;
+        }
+        co_return true;
     }
 
     asio::awaitable<Reply> save_video(http::request_parser<http::empty_body>& head, const Request& req) {
@@ -248,11 +245,7 @@ private:
             fs::create_directories(folder);
             target = ctx_.video_names.reserve(folder, video_base_name(name), video_extension(name));
             temp = folder / u8path(upload_temp_name());
-            auto up = co_await upload_to(temp, head, length, req);
-            std::error_code ignored;
-            if (up.disk_error) throw std::runtime_error(*up.disk_error);
-            if (up.got < length) {
-                fs::remove(temp, ignored);
+            if (!co_await upload_to(temp, head, length, req)) {
                 ctx_.video_names.release(target);
                 co_return json_reply(400, R"({"error":"short"})", true);
             }
@@ -300,13 +293,8 @@ private:
         try {
             fs::create_directories(folder);
             temp = folder / u8path(upload_temp_name());
-            auto up = co_await upload_to(temp, head, length, req);
-            std::error_code ignored;
-            if (up.disk_error) throw std::runtime_error(*up.disk_error);
-            if (up.got < length) {
-                fs::remove(temp, ignored);
+            if (!co_await upload_to(temp, head, length, req))
                 co_return json_reply(400, R"({"error":"short"})", true);
-            }
             if (auto present = media_file(folder, id)) fs::remove(*present);
             fs::permissions(temp, fs::perms(0644));
             fs::rename(temp, folder / u8path(id + ext));

@@ -1,21 +1,13 @@
 #include "feed.hpp"
 #include "history.hpp"
 
+#include "json_literal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 using namespace zal;
-
-namespace {
-
-Json j(const char* text) {
-    Json v;
-    EXPECT_TRUE(parse_json(text, v)) << text;
-    return v;
-}
-
-}  // namespace
 
 TEST(SafeName, CleansCutsAndFallsBack) {
     struct Case {

@@ -1,5 +1,7 @@
 #include "permissions.hpp"
 
+#include "json_literal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,12 +10,6 @@
 using namespace zal;
 
 namespace {
-
-Json j(const char* text) {
-    Json v;
-    EXPECT_TRUE(parse_json(text, v)) << text;
-    return v;
-}
 
 struct FakeStore : AccessView {
     std::optional<Json> settings_doc;

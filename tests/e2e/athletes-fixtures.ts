@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+export { cp1251 } from '../support/cp1251';
 
 export const HEADER = ['#', 'Пол', 'Весовая категория', 'ФИО', 'ИАС ID', 'Дата рождения', 'Спортивное звание', 'Вес', 'Клуб', 'Округ', 'Регион', 'Тренер'];
 
@@ -128,17 +129,3 @@ export function otherWriterXlsx(descriptors: boolean): Uint8Array {
   });
 }
 
-/** Windows-1251 bytes of a text (Cyrillic, ASCII and the few signs an entry list uses). */
-export function cp1251(text: string): Uint8Array {
-  const out: number[] = [];
-  for (const ch of text) {
-    const c = ch.codePointAt(0)!;
-    if (c < 0x80) out.push(c);
-    else if (c >= 0x410 && c <= 0x44f) out.push(c - 0x410 + 0xc0);
-    else if (ch === 'Ё') out.push(0xa8);
-    else if (ch === 'ё') out.push(0xb8);
-    else if (ch === '№') out.push(0xb9);
-    else throw new Error(`no cp1251 byte for ${ch}`);
-  }
-  return new Uint8Array(out);
-}
