@@ -35,3 +35,4 @@ export {
   parseMk100, parseMk2, parseScaleBuffer, parseText, parseTextLine, readScaleSettings, receiveChunk, roundKg, scaleRequest, unknownCodeNote,
 } from './scales';
 export type { AutoFixState, LineSettings, ScaleLogDirection, ScaleLogEntry, ParseResult, ScaleProtocol, ScaleProtocolDef, ScaleReading, ScaleSettings, SerialParity } from './scales';
+export * from './schedule';
