@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "paths.hpp"
+#include "replace_file.hpp"
 
 namespace installer {
 
@@ -118,27 +119,25 @@ std::string targetOf(const std::string& installFolder, const std::string& relati
     return target;
 }
 
-Error walk(Platform& os, const CarriedTree& tree, const std::string& treePath,
-           const std::string& relative, const std::string& installFolder) {
+struct Step {
+    bool folder;
+    std::string target;
+    std::string_view bytes;
+};
+
+// The walk: depth-first, each folder's entries in byte order, the root itself skipped.
+Error plan(const CarriedTree& tree, const std::string& treePath, const std::string& relative,
+           const std::string& installFolder, char separator, std::vector<Step>& steps) {
     auto entry = tree.entry(treePath);
     if (!entry) return "в архиве программы нет " + treePath;
-    if (!relative.empty()) {
-        std::string target = targetOf(installFolder, relative, os.separator());
-        if (entry->folder) {
-            if (auto err = os.createFolders(target)) return err;
-        } else {
-            auto bytes = tree.read(treePath);
-            if (!bytes) return "не удалось прочитать " + treePath;
-            if (auto err =
-                    os.createFolders(targetOf(installFolder, parentOf(relative), os.separator())))
-                return err;
-            if (auto err = os.writeFile(target, *bytes)) return err;
-        }
-    }
+    if (!relative.empty())
+        steps.push_back(
+            {entry->folder, targetOf(installFolder, relative, separator), entry->bytes});
     if (entry->folder) {
         for (const auto& name : tree.children(treePath)) {
             std::string childRelative = relative.empty() ? name : relative + "/" + name;
-            if (auto err = walk(os, tree, treePath + "/" + name, childRelative, installFolder))
+            if (auto err = plan(tree, treePath + "/" + name, childRelative, installFolder,
+                                separator, steps))
                 return err;
         }
     }
@@ -147,9 +146,57 @@ Error walk(Platform& os, const CarriedTree& tree, const std::string& treePath,
 
 }  // namespace
 
+std::vector<std::string> fileTargets(const CarriedTree& tree, const std::string& installFolder,
+                                     char separator) {
+    std::vector<Step> steps;
+    (void)plan(tree, std::string(appRoot), "", installFolder, separator, steps);
+    std::vector<std::string> files;
+    for (const auto& step : steps)
+        if (!step.folder) files.push_back(step.target);
+    return files;
+}
+
 Error writeFiles(Platform& os, const CarriedTree& tree, const std::string& installFolder) {
     if (tree.damage()) return tree.damage();
-    return walk(os, tree, std::string(appRoot), "", installFolder);
+    std::vector<Step> steps;
+    if (auto err = plan(tree, std::string(appRoot), "", installFolder, os.separator(), steps))
+        return err;
+
+    // Every new file is first written whole beside its target; a failure here leaves the
+    // installed files as they were.
+    std::vector<std::pair<std::string, std::string>> written;  // temporary, target
+    auto discard = [&os, &written](size_t from) {
+        for (size_t i = from; i < written.size(); ++i) os.removeFile(written[i].first);
+    };
+    for (const auto& step : steps) {
+        Error err;
+        if (step.folder) {
+            err = os.createFolders(step.target);
+        } else {
+            auto slash = step.target.find_last_of(std::string(1, os.separator()) + "/");
+            if (slash != std::string::npos) err = os.createFolders(step.target.substr(0, slash));
+            if (!err) {
+                std::string temporary = temporaryPath(os, step.target);
+                err = os.writeFile(temporary, step.bytes);
+                if (err)
+                    os.removeFile(temporary);
+                else
+                    written.emplace_back(temporary, step.target);
+            }
+        }
+        if (err) {
+            discard(0);
+            return err;
+        }
+    }
+    // Then each is moved over its target in one step.
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (auto err = os.renameOver(written[i].first, written[i].second)) {
+            discard(i);
+            return err;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace installer

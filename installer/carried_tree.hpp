@@ -52,8 +52,14 @@ class CarriedTree {
 // The root of what is unpacked.
 inline constexpr std::string_view appRoot = "assets/app";
 
+// The install-folder path of every file that writeFiles writes, in the order it writes them.
+std::vector<std::string> fileTargets(const CarriedTree& tree, const std::string& installFolder,
+                                     char separator);
+
 // Writes every entry under assets/app into the install folder, depth-first, each folder's entries
-// in byte order of their names. The first error ends the walk; files written before it stay.
+// in byte order of their names. Every file is first written whole under a temporary name beside
+// its target, and only then are they moved over the targets one by one: a failure while writing
+// leaves every installed file as it was, and no file is ever left cut off.
 Error writeFiles(Platform& os, const CarriedTree& tree, const std::string& installFolder);
 
 }  // namespace installer

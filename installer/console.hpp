@@ -29,6 +29,8 @@ class Console {
     [[noreturn]] void stop(std::string_view message);
 
     void flush() { out_.flush(); }
+    // True once standard input has ended: a question can no longer be answered.
+    bool ended() const { return !in_.good(); }
 
   private:
     std::istream& in_;

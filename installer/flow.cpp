@@ -2,16 +2,20 @@
 
 #include <string>
 
-#include "earlier_server.hpp"
 #include "paths.hpp"
 #include "powershell.hpp"
-#include "uninstaller.hpp"
+#include "program_files.hpp"
 
 namespace installer {
 
 namespace {
 
 const std::string rule(62, '=');
+
+// A script in the working folder, named without the folder (".\start.bat").
+std::string localScript(const Platform& os, const std::string& name) {
+    return std::string(".") + os.separator() + name;
+}
 
 std::string chooseFolder(Console& con, const Platform& os, const Settings& settings) {
     std::string choice = defaultInstallFolder(os, settings);
@@ -35,19 +39,6 @@ std::string chooseFolder(Console& con, const Platform& os, const Settings& setti
     }
 }
 
-void programFiles(Console& con, Platform& os, const CarriedTree& tree, const Settings& settings,
-                  const std::string& folder) {
-    con.line("  1. Файлы программы");
-    if (auto err = os.createFolders(folder)) con.stop("  Не удалось создать папку: " + *err);
-    stopEarlierServer(os, settings, folder);
-    if (auto err = writeFiles(os, tree, folder))
-        con.stop("  Не удалось записать файлы программы: " + *err);
-    (void)os.createFolders(joinPath(folder, "arhiv", os.separator()));
-    writeUninstall(os, settings, folder);
-    con.line("     Файлы записаны:", folder);
-    con.line();
-}
-
 void shortcutStage(Console& con, Platform& os, const Settings& settings,
                    const std::string& folder) {
     con.line("  2. Ярлыки");
@@ -69,8 +60,10 @@ void firewallStage(Console& con, Platform& os, const Settings& settings,
              ". Windows попросит права администратора.");
     if (yes(con.ask("     Разрешить сейчас? (Enter — да, н — нет): "))) {
         con.flush();
-        std::string script = joinPath(folder, "razreshit-v-brandmauere.bat", os.separator());
-        if (auto err = os.run(Command{"cmd", {"/c", script}, folder})) {
+        // Named relative to the working folder: cmd expands %…% and takes & and ^ as its own
+        // wherever they stand on its command line, so the folder's name never goes there.
+        if (auto err = os.run(
+                Command{"cmd", {"/c", localScript(os, "razreshit-v-brandmauere.bat")}, folder})) {
             con.line("     Не получилось:", *err);
             con.line("     Позже запустите razreshit-v-brandmauere.bat из папки программы.");
         }
@@ -119,8 +112,7 @@ int runInstaller(Console& con, Platform& os, const CarriedTree& tree, const Sett
 
         if (yes(con.ask("  Запустить программу сейчас? (Enter — да, н — нет): "))) {
             con.flush();
-            os.start(Command{
-                "cmd", {"/c", "start", "", joinPath(folder, "start.bat", os.separator())}, folder});
+            os.start(Command{"cmd", {"/c", "start", "", localScript(os, "start.bat")}, folder});
             return 0;
         }
         con.pause();

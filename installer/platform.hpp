@@ -4,6 +4,7 @@
 #include <istream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,20 @@ struct Command {
     std::string program;  // looked up along the PATH
     std::vector<std::string> args;
     std::string workdir;  // empty: the installer's own
+};
+
+// Whether an existing file can be replaced now.
+struct FileCheck {
+    enum State { replaceable, locked, refused };
+    State state = replaceable;
+    std::string error;  // for locked and refused: the file and the system's reason
+};
+
+// A process running from a given program file.
+struct RunningProgram {
+    unsigned long id = 0;
+    std::vector<std::string> args;  // its command-line arguments, without the program
+    std::vector<int> listening;     // TCP ports it listens on, where the system tells
 };
 
 class Platform {
@@ -38,6 +53,13 @@ class Platform {
     // Creates or truncates the file (0644) and writes all bytes. A read-only file is an error.
     virtual Error writeFile(const std::string& path, std::string_view bytes) = 0;
     virtual void removeFile(const std::string& path) = 0;
+    // Moves a file over another in one step: the target is either the old or the new file.
+    virtual Error renameOver(const std::string& from, const std::string& to) = 0;
+    // A missing file is replaceable; one that another program holds open is locked; a read-only
+    // file or a folder in its place is refused.
+    virtual FileCheck checkReplace(const std::string& path) = 0;
+    // Distinguishes this installer's temporary files from those of another run.
+    virtual unsigned long processId() const = 0;
 
     // Runs a program with empty standard input and the installer's own output; waits for it.
     // A non-zero exit code is an error.
@@ -45,10 +67,13 @@ class Platform {
     // Starts a program and does not wait; a failure to start is ignored.
     virtual void start(const Command& command) = 0;
 
-    // True when a program accepts connections on 127.0.0.1 at this port.
-    virtual bool portListening(int port) = 0;
-    // GET http://127.0.0.1:{port}{path}; the answer is read and discarded, every error ignored.
-    virtual void httpGetLocal(int port, const std::string& path, int timeoutMs) = 0;
+    // The processes whose program is this very file (compared as files, not as path texts).
+    virtual std::vector<RunningProgram> runningPrograms(const std::string& programFile) = 0;
+    // Waits until none of these processes runs any more, at most timeoutMs; true when so.
+    virtual bool waitForEnd(const std::vector<unsigned long>& ids, int timeoutMs) = 0;
+    // GET http://127.0.0.1:{port}{path}: the body of the answer, or nothing on any failure.
+    virtual std::optional<std::string> httpGetLocal(int port, const std::string& path,
+                                                    int timeoutMs) = 0;
     virtual void sleepMs(int ms) = 0;
 };
 
@@ -58,6 +83,11 @@ std::unique_ptr<Platform> systemPlatform();
 // Standard input as UTF-8 bytes. A Windows console is read as UTF-16 and converted, since its
 // byte-wise reading loses non-ASCII letters on many Windows versions even in code page 65001.
 std::istream& standardInput();
+
+// Standard output. Each flush is one message: on a Windows console it goes out as one write of
+// UTF-16 text, since a console that receives UTF-8 in pieces shows every split letter as "�";
+// elsewhere the UTF-8 bytes go out in one write.
+std::ostream& standardOutput();
 
 // Text for a program that ended with a non-zero exit code.
 std::string exitStatusText(long code);

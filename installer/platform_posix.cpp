@@ -112,6 +112,27 @@ class PosixPlatform final : public Platform {
 
     void removeFile(const std::string& path) override { ::unlink(path.c_str()); }
 
+    Error renameOver(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0) return osError(to, errno);
+        return std::nullopt;
+    }
+
+    // Nothing locks a file here; a folder in its place or a read-only file is refused, as on
+    // Windows.
+    FileCheck checkReplace(const std::string& path) override {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return {};
+            return {FileCheck::refused, osError(path, errno)};
+        }
+        if (S_ISDIR(st.st_mode)) return {FileCheck::refused, osError(path, EISDIR)};
+        if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+            return {FileCheck::refused, osError(path, EACCES)};
+        return {};
+    }
+
+    unsigned long processId() const override { return static_cast<unsigned long>(::getpid()); }
+
     Error run(const Command& command) override {
         pid_t pid;
         if (auto err = spawn(command, true, pid)) return err;
@@ -129,16 +150,14 @@ class PosixPlatform final : public Platform {
         (void)spawn(command, false, pid);
     }
 
-    bool portListening(int port) override {
-        int fd = connectLocal(port, 300);
-        if (fd < 0) return false;
-        ::close(fd);
-        return true;
-    }
+    // The hall server runs from server-zala.exe only on Windows.
+    std::vector<RunningProgram> runningPrograms(const std::string&) override { return {}; }
+    bool waitForEnd(const std::vector<unsigned long>&, int) override { return true; }
 
-    void httpGetLocal(int port, const std::string& path, int timeoutMs) override {
+    std::optional<std::string> httpGetLocal(int port, const std::string& path,
+                                            int timeoutMs) override {
         int fd = connectLocal(port, timeoutMs);
-        if (fd < 0) return;
+        if (fd < 0) return std::nullopt;
         std::string request = "GET " + path +
                               " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                               "\r\nConnection: close\r\n\r\n";
@@ -156,13 +175,21 @@ class PosixPlatform final : public Platform {
             if (n <= 0) break;
             sent += static_cast<size_t>(n);
         }
+        std::string answer;
+        bool complete = false;
         char buf[4096];
-        while (sent == request.size()) {
+        while (sent == request.size() && answer.size() <= (1u << 16)) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, left()) != 1) break;
-            if (::recv(fd, buf, sizeof buf, 0) <= 0) break;
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n == 0) complete = true;
+            if (n <= 0) break;
+            answer.append(buf, static_cast<size_t>(n));
         }
         ::close(fd);
+        size_t body = answer.find("\r\n\r\n");
+        if (!complete || body == std::string::npos) return std::nullopt;
+        return answer.substr(body + 4);
     }
 
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -194,6 +221,10 @@ std::unique_ptr<Platform> systemPlatform() {
 
 std::istream& standardInput() {
     return std::cin;
+}
+
+std::ostream& standardOutput() {
+    return std::cout;
 }
 
 }  // namespace installer

@@ -2,6 +2,7 @@
 
 #include "paths.hpp"
 #include "powershell.hpp"
+#include "replace_file.hpp"
 
 namespace installer {
 
@@ -10,13 +11,17 @@ std::string uninstallText(const Settings& settings) {
     const std::string lines[] = {
         "@echo off",
         "chcp 65001 >nul",
+        // Delayed expansion (when the registry turns it on) would eat a "!" of the folder name.
+        "setlocal DisableDelayedExpansion",
         "cd /d \"%~dp0\"",
         "title Удаление: " + t,
         "echo.",
         "echo    Удаление программы \"" + t + "\"",
         "echo.",
         "echo Данные соревнований (turnir-data.json и папка arhiv) останутся в папке:",
-        "echo %~dp0",
+        // A FOR variable is put in after cmd has looked for & ^ | < >, so the folder is printed
+        // as it is, whatever its name holds.
+        "for %%I in (\"%~dp0\") do echo %%~I",
         "echo.",
         "choice /c 10 /n /m \"Удалить программу? 1 - да, 0 - нет: \"",
         "if errorlevel 2 exit /b",
@@ -43,8 +48,8 @@ std::string uninstallText(const Settings& settings) {
 }
 
 void writeUninstall(Platform& os, const Settings& settings, const std::string& installFolder) {
-    (void)os.writeFile(joinPath(installFolder, "udalit.bat", os.separator()),
-                       uninstallText(settings));
+    (void)replaceFile(os, joinPath(installFolder, "udalit.bat", os.separator()),
+                      uninstallText(settings));
 }
 
 }  // namespace installer

@@ -35,8 +35,14 @@ installer: windows-app
 	@echo "installer: $(INSTALLER_EXE) $$(stat -c %s $(INSTALLER_EXE)) bytes;" \
 	  "carried server-zala.exe $$(stat -c %s $(APP)/server-zala.exe) bytes"
 
-test-windows: installer
-	@tests/windows/run.sh $(INSTALLER_EXE) $(APP)
+# A test helper that holds a file open, as a program reading it does.
+HOLD_FILE_EXE := $(WINDOWS)/tests/hold-file.exe
+$(HOLD_FILE_EXE): tests/windows/hold-file.cpp | windows-configure
+	@mkdir -p $(dir $@)
+	@x86_64-w64-mingw32-g++-posix -O1 -static -municode -Wall -Wextra -o $@ $<
+
+test-windows: installer $(HOLD_FILE_EXE)
+	@KV_HOLD_FILE=$(abspath $(HOLD_FILE_EXE)) tests/windows/run.sh $(INSTALLER_EXE) $(APP)
 
 # The standalone page: carries the hall network (server-zala.exe, scripts, manual) so that the
 # connection screen can hand out the archive for setting up a hall from this one file.

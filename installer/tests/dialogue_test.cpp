@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "fake_platform.hpp"
 #include "flow.hpp"
+#include "uninstaller.hpp"
 
 namespace installer::testing {
 namespace {
@@ -119,8 +122,8 @@ TEST_F(Dialogue, WholeTranscriptOfAnInstallation) {
     // The firewall script through cmd /c, in the install folder; no launch after "н".
     ASSERT_EQ(os.runs.size(), 2u);
     EXPECT_EQ(os.runs[1].program, "cmd");
-    EXPECT_EQ(os.runs[1].args,
-              (std::vector<std::string>{"/c", dir + "/razreshit-v-brandmauere.bat"}));
+    // The script is named relative to its folder, so cmd never parses the folder's name.
+    EXPECT_EQ(os.runs[1].args, (std::vector<std::string>{"/c", "./razreshit-v-brandmauere.bat"}));
     EXPECT_EQ(os.runs[1].workdir, dir);
     EXPECT_TRUE(os.starts.empty());
     EXPECT_EQ(readFile(dir + "/server-zala.exe"), "MZ new");
@@ -173,7 +176,7 @@ TEST_F(Dialogue, ClosedInputTakesEveryDefault) {
     EXPECT_EQ(os.runs[1].program, "cmd");
     ASSERT_EQ(os.starts.size(), 1u);
     EXPECT_EQ(os.starts[0].program, "cmd");
-    EXPECT_EQ(os.starts[0].args, (std::vector<std::string>{"/c", "start", "", dir + "/start.bat"}));
+    EXPECT_EQ(os.starts[0].args, (std::vector<std::string>{"/c", "start", "", "./start.bat"}));
     EXPECT_EQ(os.starts[0].workdir, dir);
     // The launch ends the installer at once: no pause after it.
     EXPECT_TRUE(out.ends_with("  Запустить программу сейчас? (Enter — да, н — нет): "));
@@ -224,24 +227,163 @@ TEST_F(Dialogue, UnpackFailureStopsBeforeTheLaterStages) {
     EXPECT_FALSE(os.exists(dir + "/udalit.bat"));
 }
 
-TEST_F(Dialogue, RunningServerOfAnEarlierInstallationIsStoppedBeforeUnpacking) {
+TEST_F(Dialogue, OnlyThisFoldersServerIsAskedToStopBeforeUnpacking) {
     const std::string dir = home / "Kvarelt-dzyudo";
-    putFile(dir + "/server-zala.exe", "MZ old");
-    os.serverListening = true;
-    auto [code, out] = run("\nн\nн\n\n");
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(os.listeningPort, 8080);
-    auto request = std::find(os.events.begin(), os.events.end(), "request 8080/api/stop");
-    auto write = std::find(os.events.begin(), os.events.end(), "write " + dir + "/server-zala.exe");
-    ASSERT_NE(request, os.events.end());
-    EXPECT_LT(request, write);
-    EXPECT_EQ(readFile(dir + "/server-zala.exe"), "MZ new");
+    const std::string ours = dir + "/server-zala.exe";
+    const std::string theirs = elsewhere / "Kvarelt-dzyudo/server-zala.exe";
+    using Server = FakePlatform::Server;
+    struct Case {
+        std::string name;
+        std::vector<Server> servers;
+        std::map<int, std::string> otherAnswers;
+        std::vector<std::string> requests;  // in order
+    };
+    const std::vector<Case> cases = {
+        {"ours on the port of its command line",
+         {{7, ours, {"9401"}, {}, 9401}},
+         {},
+         {"request 9401/api/ping", "request 9401/api/stop"}},
+        {"ours without a port: the build's port",
+         {{7, ours, {"nobrowser"}, {}, 8080}},
+         {},
+         {"request 8080/api/ping", "request 8080/api/stop"}},
+        {"ours with the ports the system names: the lower is the hall port",
+         {{7, ours, {}, {9764, 9401}, 9401}},
+         {},
+         {"request 9401/api/ping", "request 9401/api/stop"}},
+        {"another folder's server on the build's port is left alone",
+         {{8, theirs, {}, {}, 8080}},
+         {},
+         {}},
+        {"ours and another folder's, both running",
+         {{8, theirs, {}, {}, 8080}, {7, ours, {"9401"}, {}, 9401}},
+         {},
+         {"request 9401/api/ping", "request 9401/api/stop"}},
+        {"something else answers on the port of ours: not a hall server of that port",
+         {{7, ours, {"9401", "nobrowser"}, {}, 0}},
+         {{9401, R"({"ok": true, "port": 8080})"}},
+         {"request 9401/api/ping"}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fresh;
+        fresh.home = home.path();
+        fresh.temp = temp.path();
+        putFile(ours, "MZ old");
+        fresh.servers = c.servers;
+        fresh.otherAnswers = c.otherAnswers;
+        std::istringstream in("\nн\nн\n\n");
+        std::ostringstream out;
+        Console con(in, out);
+        ASSERT_EQ(runInstaller(con, fresh, smallApp(), judo), 0) << c.name;
+        std::vector<std::string> requests;
+        for (const auto& e : fresh.events)
+            if (e.starts_with("request ")) requests.push_back(e);
+        EXPECT_EQ(requests, c.requests) << c.name;
+        for (const auto& server : fresh.servers)
+            EXPECT_EQ(server.running, server.program != ours || c.requests.size() < 2) << c.name;
+        // The stop and the wait for the end come before the first file is written.
+        auto firstWrite =
+            std::find_if(fresh.events.begin(), fresh.events.end(),
+                         [](const std::string& e) { return e.starts_with("write "); });
+        auto stop = std::find(fresh.events.begin(), fresh.events.end(),
+                              c.requests.empty() ? "none" : c.requests.back());
+        if (c.requests.size() == 2) {
+            EXPECT_LT(stop, firstWrite) << c.name;
+            EXPECT_EQ(*(stop + 1), "wait") << c.name;
+        }
+        EXPECT_EQ(readFile(ours), "MZ new") << c.name;
+    }
 }
 
 TEST_F(Dialogue, NoStopRequestForAFreshFolder) {
-    os.serverListening = true;  // some hall server elsewhere: not ours to stop
-    run("\nн\nн\n\n");
-    EXPECT_EQ(std::count(os.events.begin(), os.events.end(), "request 8080/api/stop"), 0);
+    // The folder's program file does not exist yet: nothing can be running from it.
+    os.servers = {{7, home / "Kvarelt-dzyudo/server-zala.exe", {}, {}, 8080}};
+    auto [code, out] = run("\nн\nн\n\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(std::count_if(os.events.begin(), os.events.end(),
+                            [](const std::string& e) { return e.starts_with("request "); }),
+              0);
+}
+
+// An earlier installation whose files all read "old", with its uninstaller.
+class LockedFile : public Dialogue {
+  protected:
+    LockedFile() {
+        for (const char* name :
+             {"LICENZIYA.txt", "README.txt", "index.html", "razreshit-v-brandmauere.bat",
+              "server-zala.exe", "start.bat", "udalit.bat"})
+            putFile(dir + "/" + name, "old");
+    }
+    bool everyFileOld() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (readFile(entry.path().string()) != "old") return false;
+        return std::distance(std::filesystem::directory_iterator(dir),
+                             std::filesystem::directory_iterator()) == 7;
+    }
+    const std::string dir = home / "Kvarelt-dzyudo";
+    const std::string retryPrompt = "     Enter — попробовать снова, 0 — отмена: ";
+    const std::string message =
+        "     Файл занят другой программой: " + dir +
+        "/start.bat\n"
+        "     Закройте окно «Сервер зала» (и программу, в которой открыт этот файл),\n"
+        "     затем нажмите Enter. Файлы программы пока не тронуты.\n";
+};
+
+TEST_F(LockedFile, CancelLeavesEveryFileOld) {
+    os.locks[dir + "/start.bat"] = 1000;
+    auto [code, out] = run("\n0\n\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("  1. Файлы программы\n" + message + retryPrompt +
+                       "\n  Установка отменена.\n\nНажмите Enter, чтобы закрыть окно... "),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(everyFileOld());
+    EXPECT_TRUE(std::none_of(os.events.begin(), os.events.end(),
+                             [](const std::string& e) { return e.starts_with("write "); }));
+    EXPECT_TRUE(os.runs.empty());
+}
+
+TEST_F(LockedFile, EnterTriesAgainOnceTheWindowIsClosed) {
+    // Locked through the first look and the grace period after it, then let go.
+    os.locks[dir + "/start.bat"] = 11;
+    auto [code, out] = run("\n\nн\nн\n\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(count(out, retryPrompt), 1);
+    EXPECT_NE(out.find(message + retryPrompt + "     Файлы записаны: " + dir + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(readFile(dir + "/start.bat"), "@echo off\r\n");
+    EXPECT_EQ(readFile(dir + "/udalit.bat"), uninstallText(judo));
+}
+
+TEST_F(LockedFile, ALockThatGoesWithinTheGracePeriodAsksNothing) {
+    os.locks[dir + "/server-zala.exe"] = 5;
+    auto [code, out] = run("\nн\nн\n\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(count(out, retryPrompt), 0);
+    EXPECT_EQ(readFile(dir + "/server-zala.exe"), "MZ new");
+}
+
+TEST_F(LockedFile, AtTheEndOfInputTheLockStopsTheInstallation) {
+    os.locks[dir + "/start.bat"] = 1000;
+    auto [code, out] = run("\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find(retryPrompt + "\n  Не удалось записать файлы программы: " + dir +
+                       "/start.bat: занят другим процессом\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(everyFileOld());
+}
+
+TEST_F(LockedFile, AReadOnlyFileStopsBeforeAnythingIsWritten) {
+    ::chmod((dir + "/index.html").c_str(), 0444);
+    auto [code, out] = run("\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("  1. Файлы программы\n\n  Не удалось записать файлы программы: " + dir +
+                       "/index.html: "),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(everyFileOld());
 }
 
 TEST_F(Dialogue, FirewallFailureIsReportedAndTheFlowGoesOn) {

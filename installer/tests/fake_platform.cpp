@@ -1,5 +1,6 @@
 #include "fake_platform.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,15 +47,49 @@ Error FakePlatform::run(const Command& command) {
     return it == runResults.end() ? std::nullopt : it->second;
 }
 
-bool FakePlatform::portListening(int port) {
-    listeningPort = port;
-    return serverListening;
+Error FakePlatform::renameOver(const std::string& from, const std::string& to) {
+    events.push_back("replace " + to);
+    return real_->renameOver(from, to);
 }
 
-void FakePlatform::httpGetLocal(int port, const std::string& path, int) {
+FileCheck FakePlatform::checkReplace(const std::string& path) {
+    auto it = locks.find(path);
+    if (it != locks.end() && it->second > 0) {
+        --it->second;
+        return {FileCheck::locked, path + ": занят другим процессом"};
+    }
+    return real_->checkReplace(path);
+}
+
+std::vector<RunningProgram> FakePlatform::runningPrograms(const std::string& programFile) {
+    std::vector<RunningProgram> found;
+    for (const auto& s : servers)
+        if (s.running && s.program == programFile) found.push_back({s.id, s.args, s.listening});
+    return found;
+}
+
+bool FakePlatform::waitForEnd(const std::vector<unsigned long>& ids, int) {
+    events.push_back("wait");
+    for (const auto& s : servers)
+        if (s.running && std::find(ids.begin(), ids.end(), s.id) != ids.end()) return false;
+    return true;
+}
+
+std::optional<std::string> FakePlatform::httpGetLocal(int port, const std::string& path, int) {
     events.push_back("request " + std::to_string(port) + path);
-    requestedPath = path;
-    if (path == "/api/stop") serverListening = false;
+    for (auto& s : servers) {
+        if (!s.running || s.port != port) continue;
+        if (path == "/api/stop") {
+            s.running = false;
+            return "{\"ok\": true}";
+        }
+        if (path == "/api/ping")
+            return "{\"ok\": true, \"port\": " + std::to_string(port) +
+                   ", \"sport\": null, \"addrs\": [], \"local\": true, \"t\": 1}";
+    }
+    auto other = otherAnswers.find(port);
+    if (other != otherAnswers.end()) return other->second;
+    return std::nullopt;
 }
 
 }  // namespace installer::testing

@@ -29,6 +29,16 @@ class FakePlatform : public Platform {
   public:
     FakePlatform();
 
+    // A hall server process as the fake knows it.
+    struct Server {
+        unsigned long id = 0;
+        std::string program;            // the program file it runs from
+        std::vector<std::string> args;  // its command line after the program
+        std::vector<int> listening;     // what the system tells of its ports (may be empty)
+        int port = 0;                   // where it answers plain HTTP
+        bool running = true;            // until asked to stop
+    };
+
     // What the tests set.
     std::optional<std::string> home;
     char sep = '/';
@@ -36,12 +46,15 @@ class FakePlatform : public Platform {
     std::string temp;
     std::map<std::string, Error> runResults;  // by program; missing: success
     std::function<void(const Command&)> onRun;
-    bool serverListening = false;  // a hall server on the hall port, until asked to stop
+    std::vector<Server> servers;
+    std::map<int, std::string> otherAnswers;  // port → body of whatever else answers there
+    std::map<std::string, int> locks;         // file → how many more checks find it locked
 
     // What the tests read.
     std::vector<Command> runs;
     std::vector<Command> starts;
-    std::vector<std::string> events;  // "write <path>", "stop-request", in order
+    // "write <path>", "replace <target>", "request <port><path>", "wait", in order
+    std::vector<std::string> events;
 
     void utf8Console() override { events.push_back("utf8Console"); }
     char separator() const override { return sep; }
@@ -52,14 +65,16 @@ class FakePlatform : public Platform {
     Error createFolders(const std::string& path) override { return real_->createFolders(path); }
     Error writeFile(const std::string& path, std::string_view bytes) override;
     void removeFile(const std::string& path) override { real_->removeFile(path); }
+    Error renameOver(const std::string& from, const std::string& to) override;
+    FileCheck checkReplace(const std::string& path) override;
+    unsigned long processId() const override { return 4242; }
     Error run(const Command& command) override;
     void start(const Command& command) override { starts.push_back(command); }
-    bool portListening(int port) override;
-    void httpGetLocal(int port, const std::string& path, int timeoutMs) override;
+    std::vector<RunningProgram> runningPrograms(const std::string& programFile) override;
+    bool waitForEnd(const std::vector<unsigned long>& ids, int timeoutMs) override;
+    std::optional<std::string> httpGetLocal(int port, const std::string& path,
+                                            int timeoutMs) override;
     void sleepMs(int) override {}
-
-    int listeningPort = 0;
-    std::string requestedPath;
 
   private:
     std::unique_ptr<Platform> real_;

@@ -64,13 +64,14 @@ TEST(Uninstaller, ExactText) {
         uninstallText(judo),
         "@echo off\r\n"
         "chcp 65001 >nul\r\n"
+        "setlocal DisableDelayedExpansion\r\n"
         "cd /d \"%~dp0\"\r\n"
         "title Удаление: Кварелт соревнований по дзюдо\r\n"
         "echo.\r\n"
         "echo    Удаление программы \"Кварелт соревнований по дзюдо\"\r\n"
         "echo.\r\n"
         "echo Данные соревнований (turnir-data.json и папка arhiv) останутся в папке:\r\n"
-        "echo %~dp0\r\n"
+        "for %%I in (\"%~dp0\") do echo %%~I\r\n"
         "echo.\r\n"
         "choice /c 10 /n /m \"Удалить программу? 1 - да, 0 - нет: \"\r\n"
         "if errorlevel 2 exit /b\r\n"
@@ -146,6 +147,8 @@ TEST(CommandLine, QuotingForTheRuntimeAndForCmd) {
         windowsCommandLine(
             {"cmd", {"/c", "start", "", "C:\\Users\\O'Brien\\Kvarelt-dzyudo\\start.bat"}, {}}),
         "cmd /c \"start \"\" \"C:\\Users\\O'Brien\\Kvarelt-dzyudo\\start.bat\"\"");
+    EXPECT_EQ(windowsCommandLine({"cmd", {"/c", "start", "", ".\\start.bat"}, {}}),
+              "cmd /c \"start \"\" .\\start.bat\"");
 }
 
 // The carried scripts: UTF-8, CR LF, code page 65001 before any Cyrillic line of a batch file,

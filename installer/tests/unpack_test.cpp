@@ -1,7 +1,7 @@
 // Unpacking the carried tree into a real folder.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <algorithm>
 #include <filesystem>
 
 #include "carried_tree.hpp"
@@ -21,10 +21,19 @@ CarriedTree application(const std::string& version) {
     return tree;
 }
 
-std::vector<std::string> writtenNames(const FakePlatform& os, const std::string& dir) {
+// The files put in place, in order, relative to the folder.
+std::vector<std::string> replacedNames(const FakePlatform& os, const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : os.events)
-        if (e.starts_with("write " + dir + "/")) names.push_back(e.substr(7 + dir.size()));
+        if (e.starts_with("replace " + dir + "/")) names.push_back(e.substr(9 + dir.size()));
+    return names;
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -45,21 +54,40 @@ TEST(Unpack, OverAnEarlierInstallationKeepsTheData) {
     EXPECT_EQ(readFile(dir / "start.bat"), "start.bat new");
 }
 
-TEST(Unpack, ReadOnlyPageStopsTheWalkAfterTheFilesBeforeIt) {
+TEST(Unpack, AFailedWriteLeavesEveryFileOldAndNoTemporaryFile) {
     ScratchFolder dir;
     FakePlatform os;
-    putFile(dir / "index.html", "old page");
-    ::chmod((dir / "index.html").c_str(), 0444);
+    ASSERT_FALSE(writeFiles(os, application("old"), dir.path()));
+    const auto before = namesIn(dir.path());
+    // The temporary file of start.bat cannot be written: a folder stands in its place.
+    const std::string blocker = dir / "start.bat.kvarelt-4242.tmp";
+    std::filesystem::create_directory(blocker);
 
     Error err = writeFiles(os, application("new"), dir.path());
     ASSERT_TRUE(err);
-    EXPECT_TRUE(err->starts_with(dir / "index.html: ")) << *err;
-    // Byte order: upper-case names first, then index.html, where the walk ends.
-    EXPECT_EQ(writtenNames(os, dir.path()),
-              (std::vector<std::string>{"LICENZIYA.txt", "README.txt", "index.html"}));
-    EXPECT_EQ(readFile(dir / "README.txt"), "README.txt new");
-    EXPECT_EQ(readFile(dir / "index.html"), "old page");
-    EXPECT_FALSE(os.exists(dir / "start.bat"));
+    EXPECT_TRUE(err->starts_with(blocker + ": ")) << *err;
+    std::filesystem::remove(blocker);
+    EXPECT_EQ(namesIn(dir.path()), before);
+    for (const auto& name : before) EXPECT_EQ(readFile(dir / name), name + " old");
+}
+
+TEST(Unpack, AFailedReplaceLeavesEachFileWholeOldOrNew) {
+    ScratchFolder dir;
+    FakePlatform os;
+    ASSERT_FALSE(writeFiles(os, application("old"), dir.path()));
+    // start.bat cannot be replaced: a folder with content stands in its place.
+    std::filesystem::remove(dir / "start.bat");
+    putFile(dir / "start.bat/inside", "x");
+
+    Error err = writeFiles(os, application("new"), dir.path());
+    ASSERT_TRUE(err);
+    EXPECT_TRUE(err->starts_with(dir / "start.bat: ")) << *err;
+    // Byte order: upper-case names first; the walk put everything before start.bat in place.
+    EXPECT_EQ(replacedNames(os, dir.path()).back(), "start.bat");
+    EXPECT_EQ(readFile(dir / "server-zala.exe"), "server-zala.exe new");
+    EXPECT_EQ(readFile(dir / "start.command"), "start.command old");
+    EXPECT_EQ(readFile(dir / "znachok-zapusk.ico"), "znachok-zapusk.ico old");
+    for (const auto& name : namesIn(dir.path())) EXPECT_FALSE(name.ends_with(".tmp")) << name;
 }
 
 TEST(Unpack, NestedFoldersDepthFirstInNameOrder) {
@@ -73,7 +101,7 @@ TEST(Unpack, NestedFoldersDepthFirstInNameOrder) {
     FakePlatform os;
     ASSERT_FALSE(writeFiles(os, tree, dir.path()));
     // Folder "a" is visited (with all inside it) before the file "a.txt".
-    EXPECT_EQ(writtenNames(os, dir.path()),
+    EXPECT_EQ(replacedNames(os, dir.path()),
               (std::vector<std::string>{"Z.txt", "a/b.txt", "a.txt"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a/empty"));
     EXPECT_FALSE(os.exists(dir / "other.bin"));
