@@ -8,7 +8,15 @@ WIN_SERVER    := $(WINDOWS)/hall-server/server-zala.exe
 INSTALLER_EXE := $(WINDOWS)/installer/Kvarelt-dzyudo-ustanovka.exe
 WIN_JOBS      := $(shell n=$(JOBS); [ "$$n" -gt 6 ] && n=6; echo $$n)
 
+# Same sources, same bytes: the PE headers that the linker and strip write carry the build date
+# (DD.MM.YYYY, shown in the banner too) in place of the time of the build.
+KVARELT_BUILD_DATE ?= 15.12.2026
+WIN_EPOCH := $(shell d='$(KVARELT_BUILD_DATE)'; date -u -d "$${d:6:4}-$${d:3:2}-$${d:0:2}" +%s)
+
 .PHONY: installer test-windows windows-deps windows-configure windows-server windows-app
+
+windows-server windows-app installer: export SOURCE_DATE_EPOCH := $(WIN_EPOCH)
+windows-app: export KVARELT_BUILD_DATE := $(KVARELT_BUILD_DATE)
 
 # MinGW-w64, Wine and static OpenSSL for mingw64 (built once from Debian's source, cached in ~/.cache).
 windows-deps:
@@ -18,6 +26,7 @@ windows-deps:
 
 windows-configure: windows-deps
 	@cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF \
+	  -DKVARELT_BUILD_DATE=$(KVARELT_BUILD_DATE) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
 	  -DKVARELT_WINDOWS_DEPS=$(abspath $(WINDOWS_DEPS)) \
 	  -DKVARELT_CARRIED_TREE=$(abspath $(CARRIED_TREE)) >/dev/null
@@ -25,7 +34,9 @@ windows-configure: windows-deps
 windows-server: windows-configure
 	@cmake --build $(WINDOWS) --target server-zala -j $(WIN_JOBS)
 
-# The tree the installer carries: page, server, scripts, manual, licence, template, icons.
+# The tree the installer carries: page, server, scripts, manual, licence, template, icons. Only
+# files whose bytes changed are replaced, and the packed tree is rewritten only when it changes,
+# so that nothing is relinked when nothing changed.
 windows-app: windows-server client
 	@scripts/windows/compose-app.sh $(WIN_SERVER) $(APP)
 	@node scripts/windows/pack-tree.mjs $(APP) $(CARRIED_TREE)
@@ -41,7 +52,10 @@ $(HOLD_FILE_EXE): tests/windows/hold-file.cpp | windows-configure
 	@mkdir -p $(dir $@)
 	@x86_64-w64-mingw32-g++-posix -O1 -static -municode -Wall -Wextra -o $@ $<
 
+# First `make installer` once more, which must change nothing, and a second build of both
+# programs and the tree, which must give the same bytes; then the programs under Wine.
 test-windows: installer $(HOLD_FILE_EXE)
+	@tests/windows/same-bytes.sh $(MAKE) $(INSTALLER_EXE) $(WIN_SERVER) $(CARRIED_TREE) $(APP)
 	@KV_HOLD_FILE=$(abspath $(HOLD_FILE_EXE)) tests/windows/run.sh $(INSTALLER_EXE) $(APP)
 
 # The standalone page: carries the hall network (server-zala.exe, scripts, manual) so that the

@@ -32,7 +32,11 @@ HTML
 fi
 
 cp "$server" "$stage/server-zala.exe"
-x86_64-w64-mingw32-strip "$stage/server-zala.exe" 2>/dev/null || true
+# strip stamps the PE header with SOURCE_DATE_EPOCH, else with the time of day.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(date -u -d "${build_date:6:4}-${build_date:3:2}-${build_date:0:2}" +%s)"
+fi
+SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" x86_64-w64-mingw32-strip "$stage/server-zala.exe" 2>/dev/null || true
 cp hall-scripts/start.bat hall-scripts/start.command hall-scripts/perezapusk.bat hall-scripts/perezapusk.ps1 \
    hall-scripts/razreshit-v-brandmauere.bat hall-scripts/obnovit-programmu.bat hall-scripts/obnovit-programmu.ps1 \
    "$stage/"
@@ -45,8 +49,15 @@ site="${KVARELT_UPDATE_SITE:-kvarelt.ru}"
 grep -q "^\\\$Site = \"$site\"" "$stage/obnovit-programmu.ps1" || { echo "compose-app: \$Site is not $site" >&2; exit 1; }
 grep -q "^set \"SITE=$site\"" "$stage/obnovit-programmu.bat" || { echo "compose-app: SITE is not $site" >&2; exit 1; }
 
-chmod 0755 "$stage"
 chmod 0644 "$stage"/*
-rm -rf "$out"
-mv "$stage" "$out"
-trap - EXIT
+# Only what changed is replaced: an unchanged file keeps its time, and pack-tree.mjs then finds
+# nothing to rewrite.
+mkdir -p "$out"
+for f in "$out"/*; do
+  [ -e "$f" ] || continue
+  [ -e "$stage/$(basename "$f")" ] || rm -rf "$f"
+done
+for f in "$stage"/*; do
+  target="$out/$(basename "$f")"
+  cmp -s "$f" "$target" || mv -f "$f" "$target"
+done
