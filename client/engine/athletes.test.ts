@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AgeGroup, Athlete } from '../foundation/model/documents';
+import type { AgeGroup, Athlete } from '../model/documents';
 import {
   ageGroupFor, catId, duplicateKey, fmtDob, genderOf, normWeight, parseDob, parseYear, regroupAthletes, shortName, weightFor, weightLabel,
 } from './athletes';

@@ -1,7 +1,7 @@
 // Registration rules of the engine: dates and years, sex codes, weight texts, age groups and
 // weight categories, and the regrouping of athletes after the groups change.
 // Pure functions: nothing here writes to the store or changes its inputs.
-import type { AgeGroup, Athlete, SexCode, Settings } from '../foundation/model/documents';
+import type { AgeGroup, Athlete, SexCode, Settings } from '../model/documents';
 
 export const FIRST_YEAR = 1920;
 

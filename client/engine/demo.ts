@@ -1,8 +1,8 @@
 // Sample tournaments of fictitious athletes, for trying the program out: a small example and a
 // trial competition of 100 entries, all weighed. A fixed generator drives every choice, so the
 // same button always gives the same entry list (the big sample's weights aside).
-import type { AgeGroup, Athlete, SexCode, Settings, SportId } from '../foundation/model/documents';
-import { newSampleAthleteId } from '../foundation/model/ids';
+import type { AgeGroup, Athlete, SexCode, Settings, SportId } from '../model/documents';
+import { newSampleAthleteId } from '../model/ids';
 import { ageGroupFor, weightFor } from './athletes';
 import { localDate } from './dates';
 import { DEFAULT_SETTINGS, GAMES_EXTRA, groupName, normSport, presetAges, startingAges } from './presets';

@@ -7,6 +7,10 @@ export {
 } from './presets';
 export type { CircleKey } from './presets';
 export { DISC_IDS, DISC_NAMES, SPORT_NAMES, matTitle, sportWords } from './sports';
+export { EffectiveSettingsCache, effectiveSettingsOf, referenceYear } from './settings';
+export { localDate } from './dates';
+export { buildHallArchive, isExecutable, MODE_DIR, MODE_EXEC, MODE_FILE } from './hall-archive';
+export type { ArchiveFile } from './hall-archive';
 export type { SportWords } from './sports';
 export { LEVELS, FIRST_YEAR, ageGroupFor, catId, duplicateKey, fmtDob, genderOf, normWeight, parseDob, parseYear, regroupAthletes, shortName, weightFor, weightLabel, weightList } from './athletes';
 export { WorkbookError, decodeText, mapHeader, parseDelimited, parseRoster, readTableFile, readXlsx, recogniseColumns, rosterFromFile, serialToDate } from './roster';

@@ -1,6 +1,6 @@
 // Sport presets: the age groups, weight lists and default settings a new tournament starts from.
 // Pure data and functions: every call returns fresh objects, so callers may change what they get.
-import type { AgeGroup, CirclePoints, SamboDiscipline, Settings, SportId } from '../foundation/model/documents';
+import type { AgeGroup, CirclePoints, SamboDiscipline, Settings, SportId } from '../model/documents';
 
 interface PresetRow {
   id: string;

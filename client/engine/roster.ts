@@ -1,7 +1,7 @@
 // Entry lists: the roster text parser, the readers of .xlsx workbooks and delimited text files,
 // and the recognition of columns that turns any of them into roster text.
 import { inflateSync } from 'fflate';
-import type { Athlete, SexCode, Settings } from '../foundation/model/documents';
+import type { Athlete, SexCode, Settings } from '../model/documents';
 import { ageGroupFor, genderOf, normWeight, parseDob, parseYear } from './athletes';
 
 /** A parsed roster line: an athlete without id, status and category. */

@@ -1,5 +1,5 @@
 // Names and sport-dependent words used across the screens.
-import type { SamboDiscipline, SportId } from '../foundation/model/documents';
+import type { SamboDiscipline, SportId } from '../model/documents';
 import { normDisc, normSport } from './presets';
 
 export const DISC_NAMES: Readonly<Record<SamboDiscipline, { name: string; dative: string }>> = {

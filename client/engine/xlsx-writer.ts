@@ -25,18 +25,40 @@ function crc32(data: Uint8Array): number {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-/** A zip of stored entries: version 2.0, no flags, time and date 0. */
-export function storedZip(files: ReadonlyArray<[string, Uint8Array]>): Uint8Array {
+/** How an entry is stored beyond its name and bytes (by default: no flags, time and date 0, made on DOS). */
+export interface ZipEntryOptions {
+  /** Dated in local time, as zip programs show it. */
+  mtime?: Date;
+  /** Made on Unix with this file mode (and these DOS attributes). */
+  unixMode?: number;
+  dosAttrs?: number;
+  /** The name is marked as UTF-8. */
+  utf8?: boolean;
+}
+
+function dosTime(d: Date): [number, number] {
+  const time = (d.getHours() << 11) | (d.getMinutes() << 5) | (d.getSeconds() >> 1);
+  const date = ((Math.max(1980, d.getFullYear()) - 1980) << 9) | ((d.getMonth() + 1) << 5) | d.getDate();
+  return [time, date];
+}
+
+/** A zip of stored entries, version 2.0. */
+export function storedZip(files: ReadonlyArray<readonly [string, Uint8Array, ZipEntryOptions?]>): Uint8Array {
   const locals: Uint8Array[] = [];
   const centrals: Uint8Array[] = [];
   let offset = 0;
-  for (const [name, data] of files) {
+  for (const [name, data, o = {}] of files) {
     const nameBytes = enc.encode(name);
     const crc = crc32(data);
+    const flags = o.utf8 ? 0x0800 : 0;
+    const [time, date] = o.mtime ? dosTime(o.mtime) : [0, 0];
     const local = new Uint8Array(30 + nameBytes.length);
     const lv = new DataView(local.buffer);
     lv.setUint32(0, 0x04034b50, true);
     lv.setUint16(4, 20, true);
+    lv.setUint16(6, flags, true);
+    lv.setUint16(10, time, true);
+    lv.setUint16(12, date, true);
     lv.setUint32(14, crc, true);
     lv.setUint32(18, data.length, true);
     lv.setUint32(22, data.length, true);
@@ -45,12 +67,16 @@ export function storedZip(files: ReadonlyArray<[string, Uint8Array]>): Uint8Arra
     const central = new Uint8Array(46 + nameBytes.length);
     const cv = new DataView(central.buffer);
     cv.setUint32(0, 0x02014b50, true);
-    cv.setUint16(4, 20, true);
+    cv.setUint16(4, o.unixMode !== undefined ? (3 << 8) | 20 : 20, true);
     cv.setUint16(6, 20, true);
+    cv.setUint16(8, flags, true);
+    cv.setUint16(12, time, true);
+    cv.setUint16(14, date, true);
     cv.setUint32(16, crc, true);
     cv.setUint32(20, data.length, true);
     cv.setUint32(24, data.length, true);
     cv.setUint16(28, nameBytes.length, true);
+    if (o.unixMode !== undefined) cv.setUint32(38, ((o.unixMode << 16) | (o.dosAttrs ?? 0)) >>> 0, true);
     cv.setUint32(42, offset, true);
     central.set(nameBytes, 46);
     locals.push(local, data);

@@ -1,7 +1,7 @@
 // The bouts each system lays out in advance. Bouts name their sides by reference (a draw
 // position, an athlete, the winner or loser of another bout, a place in a group); the resolver
 // turns references into athletes on every reading.
-import type { Bout, CompCategory, Ref, Stage } from './types';
+import type { Bout, Category, Ref, Stage } from './types';
 
 const PAIRS: Readonly<Record<number, readonly [number, number][]>> = {
   2: [[0, 1]],
@@ -174,7 +174,7 @@ function repfRepechage(list: BoutList, quarters: Bout[], L: number): void {
 }
 
 /** The number for a bout added to a category: one above every "m" + number id it already has. */
-export function nextBoutNumber(cat: CompCategory): number {
+export function nextBoutNumber(cat: Category): number {
   const list = Array.isArray(cat.matches) ? cat.matches : [];
   let n = list.length;
   for (const b of list) {

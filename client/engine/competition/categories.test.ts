@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Athlete, Category } from '../../foundation/model/documents';
+import type { Athlete, Category } from '../../model/documents';
 import { categoryForSave, categoryList, categoryProgress, changeSystem, drawCategory, drawOne, planDrawAll } from './categories';
 import { cyrGroups, groupLetter } from './labels';
 import { canEnterResult, checkSeeds, clearResult, manualResult, slotClashes, swapSlots } from './overrides';

@@ -1,6 +1,6 @@
 // Categories as the screens see them: derived from the athletes and the stored documents on
 // every reading (memoised by identity), and the documents the draw and the saves produce.
-import type { Athlete, Category, Settings } from '../../foundation/model/documents';
+import type { Athlete, Category, Settings } from '../../model/documents';
 import { buildDraw } from './draw';
 import { catId, weightLabel } from './external';
 import { withNextRound } from './points-systems';
@@ -8,7 +8,7 @@ import { resolver } from './resolver';
 import { shuffle } from './seeding';
 import { STAGES } from './systems';
 import { isTeamCategory } from './team-standings';
-import type { CategoryEntry, CompCategory, DrawEntry, RandomSource } from './types';
+import type { CategoryEntry, DrawEntry, RandomSource } from './types';
 
 type Athletes = Readonly<Record<string, Athlete | undefined>>;
 type StoredCats = Readonly<Record<string, Category | undefined>>;
@@ -159,7 +159,7 @@ export function isDrawn(cat: Pick<Category, 'drawnAt'> | null | undefined): bool
 }
 
 /** Done bouts and all bouts, counting neither byes nor void bouts. */
-export function categoryProgress(cat: CompCategory, settings?: Settings | null): { done: number; total: number; complete: boolean } {
+export function categoryProgress(cat: Category, settings?: Settings | null): { done: number; total: number; complete: boolean } {
   const r = resolver(cat, settings);
   let done = 0;
   let total = 0;
@@ -216,18 +216,18 @@ export function drawCategory(cat: CategoryEntry, athletes: Athletes, settings: S
  * next round appended when one is due. Null for a team-match pseudo-category, which team
  * competitions save themselves.
  */
-export function categoryForSave(cat: CompCategory, settings?: Settings | null): CompCategory | null {
+export function categoryForSave(cat: Category, settings?: Settings | null): Category | null {
   if (!cat || isTeamCategory(cat)) return null;
   const doc = { ...cat } as Record<string, unknown>;
   for (const k of DERIVED) delete doc[k];
-  return withNextRound(doc as CompCategory, settings);
+  return withNextRound(doc as Category, settings);
 }
 
 /**
  * "Жеребить" for one category of the list: a category without a mat gets mat 1, one without a
  * running order its index in the list. Returns the document to save.
  */
-export function drawOne(list: readonly CategoryEntry[], id: string, athletes: Athletes, settings: Settings, random: RandomSource = Math.random, now = Date.now()): CompCategory | null {
+export function drawOne(list: readonly CategoryEntry[], id: string, athletes: Athletes, settings: Settings, random: RandomSource = Math.random, now = Date.now()): Category | null {
   const index = list.findIndex((c) => c.id === id);
   const cat = list[index];
   if (!cat || isTeamCategory(cat)) return null;
@@ -239,7 +239,7 @@ export function drawOne(list: readonly CategoryEntry[], id: string, athletes: At
 
 export interface DrawAllPlan {
   /** Every category of the list, as it is to be written (through the batch writer). */
-  docs: CompCategory[];
+  docs: Category[];
   /** How many categories were drawn. */
   drawn: number;
   /** True when some category has a result (then the mats are not redistributed). */
@@ -259,7 +259,7 @@ export function planDrawAll(list: readonly CategoryEntry[], athletes: Athletes, 
   const load = new Map<number, number>();
   for (let m = 1; m <= mats; m++) load.set(m, 0);
   let drawn = 0;
-  const docs: CompCategory[] = [];
+  const docs: Category[] = [];
   list.forEach((c, index) => {
     if (isTeamCategory(c)) return;
     let e: CategoryEntry = c;
@@ -284,7 +284,7 @@ export function planDrawAll(list: readonly CategoryEntry[], athletes: Athletes, 
  * A new system choice. With results only the choice is stored (the system changes at the next
  * draw); otherwise the draw is discarded at once.
  */
-export function changeSystem(cat: CompCategory, choice: string): { doc: CompCategory; kept: boolean } {
+export function changeSystem(cat: Category, choice: string): { doc: Category; kept: boolean } {
   const base = categoryForSave({ ...cat, sysChoice: choice }) ?? { ...cat, sysChoice: choice };
   if (hasResults(cat)) return { doc: base, kept: true };
   return { doc: { ...base, drawnAt: null, matches: [], slots: [] }, kept: false };

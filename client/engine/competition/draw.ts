@@ -1,6 +1,6 @@
 // The draw: who goes into which bracket position or group. Club-mates are kept apart, leaders
 // of the weight are spread over the bracket, byes meet the best seed numbers.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { bo3Bouts, bracketBouts, foursBouts, mixedBouts, rrBouts } from './bouts';
 import { pointsRoundOne } from './points-systems';
 import { nextPow2, seedOrder, shuffle } from './seeding';

@@ -1,5 +1,5 @@
 // Standings of a round-robin group: wins, points and the ordered tie-breaks.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { samboCirclePts, type BoutResult } from './external';
 import type { Bout, ResolvedBout } from './types';
 import { winKeys } from './win-types';

@@ -2,7 +2,7 @@
 // and team standings. Pure functions of documents, memoised by document identity.
 export { EMPTY, UNK } from './types';
 export type {
-  Bout, ResolvedBout, BoutStatus, ByeRecord, CategoryEntry, CompCategory, Draw, DrawEntry, DrawnSystem, Marker, RandomSource, Ref,
+  Bout, ResolvedBout, BoutStatus, ByeRecord, CategoryEntry, Category, Draw, DrawEntry, DrawnSystem, Marker, RandomSource, Ref,
   Participant, Stage, SystemKey,
 } from './types';
 export { SYSTEMS, STAGES, normChoice, resolveSystem, rrMaxOf, shownChoice, systemLabel, systemOptions } from './systems';

@@ -1,13 +1,13 @@
 // What the secretary changes by hand: results entered from the bracket, tie-break bouts, a place
 // order, corrected places, leaders of the weight and exchanged positions. Each returns the new
 // document (or an error text); nothing here writes.
-import type { Athlete, Settings } from '../../foundation/model/documents';
+import type { Athlete, Settings } from '../../model/documents';
 import { ath, nextBoutNumber } from './bouts';
 import type { BoutResult } from './external';
 import { computePlaces } from './places';
 import { isAthlete, resolver } from './resolver';
 import { isPow2 } from './seeding';
-import type { Bout, CompCategory } from './types';
+import type { Bout, Category } from './types';
 import { conflictScore } from './draw';
 
 const ZERO_SCORE: Readonly<Record<string, Readonly<Record<string, number>>>> = {
@@ -16,13 +16,13 @@ const ZERO_SCORE: Readonly<Record<string, Readonly<Record<string, number>>>> = {
   games: { p: 0, w: 0 },
 };
 
-function replaceBout(cat: CompCategory, id: string, fn: (b: Bout) => Bout): CompCategory {
+function replaceBout(cat: Category, id: string, fn: (b: Bout) => Bout): Category {
   const matches = (Array.isArray(cat.matches) ? cat.matches : []).map((b) => (b && b.id === id ? fn(b) : b));
   return { ...cat, matches };
 }
 
 /** Only ready and done bouts take a result by hand. */
-export function canEnterResult(cat: CompCategory, boutId: string, settings?: Settings | null): boolean {
+export function canEnterResult(cat: Category, boutId: string, settings?: Settings | null): boolean {
   const s = resolver(cat, settings).st[boutId];
   return !!s && (s.status === 'ready' || s.status === 'done');
 }
@@ -31,7 +31,7 @@ export function canEnterResult(cat: CompCategory, boutId: string, settings?: Set
  * A result entered by hand: the two athletes as now resolved, zero scores of the sport, no time.
  * Null when the bout does not take one.
  */
-export function manualResult(cat: CompCategory, boutId: string, win: 'a' | 'b', type: string, settings: Settings, now = Date.now()): CompCategory | null {
+export function manualResult(cat: Category, boutId: string, win: 'a' | 'b', type: string, settings: Settings, now = Date.now()): Category | null {
   const s = resolver(cat, settings).st[boutId];
   if (!s || (s.status !== 'ready' && s.status !== 'done') || (win !== 'a' && win !== 'b')) return null;
   const zero = ZERO_SCORE[settings?.sport === 'sambo' || settings?.sport === 'games' ? settings.sport : 'judo']!;
@@ -52,12 +52,12 @@ export function manualResult(cat: CompCategory, boutId: string, win: 'a' | 'b', 
 }
 
 /** Cancels a result; later bouts keep theirs and count again once the same athletes reach them. */
-export function clearResult(cat: CompCategory, boutId: string): CompCategory {
+export function clearResult(cat: Category, boutId: string): Category {
   return replaceBout(cat, boutId, (b) => ({ ...b, res: null }));
 }
 
 /** Appends a tie-break bout between two athletes of a group ("Контрольная схватка"). */
-export function addTieBreak(cat: CompCategory, group: string, aId: string, bId: string): CompCategory {
+export function addTieBreak(cat: Category, group: string, aId: string, bId: string): Category {
   const bout: Bout = {
     id: `m${nextBoutNumber(cat)}`,
     stage: 'group',
@@ -72,7 +72,7 @@ export function addTieBreak(cat: CompCategory, group: string, aId: string, bId: 
 }
 
 /** Stores a place order fixed by hand for a group; refuses one athlete on two places. */
-export function setManualOrder(cat: CompCategory, group: string, ids: readonly string[]): { doc: CompCategory } | { error: string } {
+export function setManualOrder(cat: Category, group: string, ids: readonly string[]): { doc: Category } | { error: string } {
   if (new Set(ids).size !== ids.length || ids.some((id) => !isAthlete(id))) return { error: 'Каждому месту нужен свой спортсмен' };
   const manualOrder = { ...(cat.manualOrder && typeof cat.manualOrder === 'object' ? cat.manualOrder : {}), [group]: ids.slice() };
   return { doc: { ...cat, manualOrder } };
@@ -82,7 +82,7 @@ export function setManualOrder(cat: CompCategory, group: string, ids: readonly s
  * Corrected places: only numbers above 0 that differ from the computed place are stored.
  * `count` is the number stored ("Места исправлены: " + count, or "Места посчитаны программой" for 0).
  */
-export function fixPlaces(cat: CompCategory, settings: Settings, wanted: Readonly<Record<string, unknown>>): { doc: CompCategory; count: number } {
+export function fixPlaces(cat: Category, settings: Settings, wanted: Readonly<Record<string, unknown>>): { doc: Category; count: number } {
   const computed = new Map(computePlaces(cat, settings, { raw: true }).rows.map((r) => [r.id, r.place]));
   const placeFix: Record<string, number> = {};
   for (const [id, v] of Object.entries(wanted ?? {})) {
@@ -94,7 +94,7 @@ export function fixPlaces(cat: CompCategory, settings: Settings, wanted: Readonl
 }
 
 /** "Как посчитала программа": all corrections removed. */
-export function resetPlaces(cat: CompCategory): CompCategory {
+export function resetPlaces(cat: Category): Category {
   return { ...cat, placeFix: {} };
 }
 
@@ -131,12 +131,12 @@ export function leadersOffered(cat: { roster?: unknown[]; matches?: unknown }, s
 }
 
 /** Leaders saved after the draw: the draw should be run again. */
-export function seedsAfterDraw(cat: Pick<CompCategory, 'seedsAt' | 'drawnAt'>): boolean {
+export function seedsAfterDraw(cat: Pick<Category, 'seedsAt' | 'drawnAt'>): boolean {
   return !!cat.drawnAt && typeof cat.seedsAt === 'number' && cat.seedsAt > cat.drawnAt;
 }
 
 /** Exchanges two draw positions; bouts that refer to positions follow at once. */
-export function swapSlots(cat: CompCategory, i: number, j: number): CompCategory {
+export function swapSlots(cat: Category, i: number, j: number): Category {
   const slots = Array.isArray(cat.slots) ? cat.slots.slice() : [];
   if (!Number.isInteger(i) || !Number.isInteger(j) || i < 0 || j < 0 || i >= slots.length || j >= slots.length) return cat;
   const x = slots[i]!;
@@ -149,7 +149,7 @@ export function swapSlots(cat: CompCategory, i: number, j: number): CompCategory
  * Positions that clash with a club-mate: in a bracket, the first-round opponent (position xor 1);
  * in groups, another member of the same group. `kind` tells which hint the screen shows.
  */
-export function slotClashes(cat: CompCategory, athletes: Readonly<Record<string, Pick<Athlete, 'club'> | undefined>>): { kind: 'bracket' | 'groups' | null; positions: Set<number> } {
+export function slotClashes(cat: Category, athletes: Readonly<Record<string, Pick<Athlete, 'club'> | undefined>>): { kind: 'bracket' | 'groups' | null; positions: Set<number> } {
   const slots = Array.isArray(cat.slots) ? cat.slots : [];
   const entry = (i: number) => {
     const id = slots[i];

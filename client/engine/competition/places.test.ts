@@ -3,7 +3,7 @@ import { addTieBreak, fixPlaces, manualResult, resetPlaces, setManualOrder } fro
 import { computePlaces } from './places';
 import { resolver } from './resolver';
 import { drawn, placeList, placeMap, result, results, runToEnd, settingsFor, withSlots } from './test-helpers';
-import type { CompCategory } from './types';
+import type { Category } from './types';
 
 const judo = settingsFor('judo');
 const sideA = () => ({ win: 'a' });
@@ -45,8 +45,8 @@ describe('places of elimination brackets', () => {
 });
 
 /** A round robin of ids with the given results: [winner, loser, type, seconds]. */
-function rr(ids: string[], games: [string, string, string, number?][], settings = judo): CompCategory {
-  let c: CompCategory = { ...drawn('rr', ids.length, 1, { settings }), slots: ids };
+function rr(ids: string[], games: [string, string, string, number?][], settings = judo): Category {
+  let c: Category = { ...drawn('rr', ids.length, 1, { settings }), slots: ids };
   const r = resolver(c, settings);
   for (const [w, l, type, sec] of games) {
     const bout = r.bouts.find((b) => new Set([r.st[b.id]!.a, r.st[b.id]!.b]).has(w) && new Set([r.st[b.id]!.a, r.st[b.id]!.b]).has(l))!;
@@ -62,7 +62,7 @@ describe('round-robin groups', () => {
     expect(t).toMatchObject({ complete: true, unresolved: true, ties: [['x', 'y', 'z']] });
     expect(computePlaces(c, judo)).toEqual({ finished: false, rows: [] });
     expect(setManualOrder(c, 'all', ['z', 'z', 'x'])).toEqual({ error: 'Каждому месту нужен свой спортсмен' });
-    const fixed = (setManualOrder(c, 'all', ['z', 'x', 'y']) as { doc: CompCategory }).doc;
+    const fixed = (setManualOrder(c, 'all', ['z', 'x', 'y']) as { doc: Category }).doc;
     expect(computePlaces(fixed, judo).finished).toBe(true);
     expect(placeMap(fixed, judo)).toEqual({ z: 1, x: 2, y: 3 });
   });
@@ -98,7 +98,7 @@ describe('round-robin groups', () => {
   it('counts sambo circle points for both sides and ranks by points first', () => {
     const sambo = settingsFor('sambo');
     const sc = (p4: number, p2: number, p1: number, w = 0) => ({ p4, p2, p1, w, hold: 0, h2: 0, h4: 0 });
-    let c: CompCategory = { ...drawn('rr', 3, 1, { settings: sambo }), slots: ['x', 'y', 'z'] };
+    let c: Category = { ...drawn('rr', 3, 1, { settings: sambo }), slots: ['x', 'y', 'z'] };
     // m1 x-y: x wins 3:2 on points; m2 x-z: z wins by activity; m3 z-y: z wins 3:0 on points.
     c = result(c, 'm1', { win: 'x', type: 'points', a: sc(0, 1, 1), b: sc(0, 1, 0) }, sambo);
     c = result(c, 'm2', { win: 'z', type: 'act', a: sc(0, 0, 0), b: sc(0, 0, 0) }, sambo);
@@ -106,7 +106,7 @@ describe('round-robin groups', () => {
     const rows = resolver(c, sambo).group('all')!.rows.map((r) => [r.id, r.pts]);
     expect(rows).toEqual([['z', 5], ['x', 3], ['y', 1]]);
     // A win on points entered by hand carries no scores and counts as an ordinary win on points.
-    const two: CompCategory = { ...drawn('rr', 2, 1, { settings: sambo }), slots: ['x', 'y'] };
+    const two: Category = { ...drawn('rr', 2, 1, { settings: sambo }), slots: ['x', 'y'] };
     const manual = manualResult(two, 'm1', 'b', 'points', sambo, 5)!;
     expect(manual.matches![0]!.res).toMatchObject({ aId: 'x', bId: 'y', win: 'b', manual: true, sec: 0, a: sc(0, 0, 0), b: sc(0, 0, 0) });
     expect(resolver(manual, sambo).group('all')!.rows.map((r) => [r.id, r.pts])).toEqual([['y', 3], ['x', 1]]);
@@ -144,7 +144,7 @@ describe('places of the group systems', () => {
   });
 
   it('reads an older best of three: two wins of one athlete void the third bout', () => {
-    const c: CompCategory = {
+    const c: Category = {
       ...drawn('ko', 2),
       system: 'bo3',
       slots: ['x', 'y'],

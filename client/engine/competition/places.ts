@@ -1,10 +1,10 @@
 // Places of a category, recomputed from its bouts and the settings on every reading (memoised
 // by document identity). Only the secretary's overrides are stored.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import type { GroupTable } from './group-table';
 import { lose2Stat, pen6Alive, pen6Stat, type PointsStat } from './points-systems';
 import { isAthlete, resolver, type Resolver } from './resolver';
-import type { Bout, CompCategory } from './types';
+import type { Bout, Category } from './types';
 
 export interface PlaceRow {
   id: string;
@@ -94,7 +94,7 @@ function pointsRest(book: PlaceBook, ids: string[], st: PointsStat[], cmp: (x: P
   book.rankRest(ranked, (x, y) => cmp(byId.get(x)!, byId.get(y)!));
 }
 
-function compute(cat: CompCategory, settings: Settings | null | undefined): Places {
+function compute(cat: Category, settings: Settings | null | undefined): Places {
   const r = resolver(cat, settings);
   const games = settings?.sport === 'games';
   const book = new PlaceBook();
@@ -233,7 +233,7 @@ const cache = new WeakMap<object, { settings: Settings | null | undefined; compu
  * The places of a category. `raw` leaves out the secretary's corrections (`placeFix`), as the
  * correction dialog needs. Memoised by the identity of the category and of the settings.
  */
-export function computePlaces(cat: CompCategory | null | undefined, settings?: Settings | null, opts?: { raw?: boolean }): Places {
+export function computePlaces(cat: Category | null | undefined, settings?: Settings | null, opts?: { raw?: boolean }): Places {
   if (!cat || typeof cat !== 'object') return { finished: false, rows: [] };
   let hit = cache.get(cat);
   if (!hit || hit.settings !== settings) {

@@ -6,7 +6,7 @@ import { resolver } from './resolver';
 import { seededRandom } from './seeding';
 import { drawn, randomPicker, result, runToEnd, settingsFor } from './test-helpers';
 import type { BoutResult } from './external';
-import type { CompCategory } from './types';
+import type { Category } from './types';
 
 const sambo = settingsFor('sambo');
 const sc = (p4: number, p2: number, p1: number, w = 0, hold = 0) => ({ p4, p2, p1, w, hold, h2: 0, h4: 0 });
@@ -31,7 +31,7 @@ describe('points per bout', () => {
 });
 
 /** Every ready bout fought by the rule given, saving after each result like the hall does. */
-function fight(cat: CompCategory, winner: (a: string, b: string) => string, type = 'chist'): CompCategory {
+function fight(cat: Category, winner: (a: string, b: string) => string, type = 'chist'): Category {
   let c = categoryForSave(cat, sambo)!;
   for (let guard = 0; guard < 500; guard++) {
     const r = resolver(c, sambo);

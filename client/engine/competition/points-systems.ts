@@ -1,11 +1,11 @@
 // The two sambo systems that cannot be laid out in advance: elimination after six penalty
 // points (`pen6`) and after two defeats (`lose2`). Each next round is generated from the
 // statistics of the rounds fought so far, once every bout of the category has a result.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { ath, BoutList, nextBoutNumber, win } from './bouts';
 import { SAMBO_PEN, techPts, type BoutResult } from './external';
 import { isAthlete, resolver } from './resolver';
-import type { Bout, ByeRecord, CompCategory, Stage } from './types';
+import type { Bout, ByeRecord, Category, Stage } from './types';
 
 /** Win types that count as a clean win in both systems. */
 export const CLEAN_WINS: ReadonlySet<string> = new Set(['chist', 'sub', 'adv', 'hansoku', 'snyat', 'fusen', 'kiken']);
@@ -67,13 +67,13 @@ export interface PointsStat {
 type System = 'pen6' | 'lose2';
 const STAGES_OF: Record<System, ReadonlySet<string>> = { pen6: new Set(['pen6']), lose2: new Set(['lose2', 'lose2g']) };
 
-function byesOf(cat: CompCategory): ByeRecord[] {
+function byesOf(cat: Category): ByeRecord[] {
   return Array.isArray(cat.byes) ? cat.byes.filter((b) => b && typeof b === 'object' && isAthlete(b.id)) : [];
 }
 
 const roundOf = (b: { round?: unknown }): number => (typeof b.round === 'number' && Number.isFinite(b.round) ? b.round : 0);
 
-function stats(system: System, cat: CompCategory, settings?: Settings | null): PointsStat[] {
+function stats(system: System, cat: Category, settings?: Settings | null): PointsStat[] {
   const r = resolver(cat, settings);
   const slots = Array.isArray(cat.slots) ? cat.slots : [];
   const rows = new Map<string, PointsStat>();
@@ -126,16 +126,16 @@ function stats(system: System, cat: CompCategory, settings?: Settings | null): P
   return [...rows.values()];
 }
 
-export function pen6Stat(cat: CompCategory, settings?: Settings | null): PointsStat[] {
+export function pen6Stat(cat: Category, settings?: Settings | null): PointsStat[] {
   return stats('pen6', cat, settings);
 }
 
-export function lose2Stat(cat: CompCategory, settings?: Settings | null): PointsStat[] {
+export function lose2Stat(cat: Category, settings?: Settings | null): PointsStat[] {
   return stats('lose2', cat, settings);
 }
 
 /** Subgroup key → its members' statistics, in order of number. */
-function subgroups(cat: CompCategory, st: PointsStat[]): Record<string, PointsStat[]> {
+function subgroups(cat: Category, st: PointsStat[]): Record<string, PointsStat[]> {
   const slots = Array.isArray(cat.slots) ? cat.slots : [];
   const byId = new Map(st.map((s) => [s.id, s]));
   const out: Record<string, PointsStat[]> = {};
@@ -152,18 +152,18 @@ function subgroups(cat: CompCategory, st: PointsStat[]): Record<string, PointsSt
   return out;
 }
 
-function alive(cat: CompCategory, st: PointsStat[]): Record<string, PointsStat[]> {
+function alive(cat: Category, st: PointsStat[]): Record<string, PointsStat[]> {
   const out: Record<string, PointsStat[]> = {};
   for (const [k, list] of Object.entries(subgroups(cat, st))) out[k] = list.filter((s) => !s.out);
   return out;
 }
 
 /** Subgroup key → athletes not yet eliminated. */
-export function pen6Alive(cat: CompCategory, st?: PointsStat[]): Record<string, PointsStat[]> {
+export function pen6Alive(cat: Category, st?: PointsStat[]): Record<string, PointsStat[]> {
   return alive(cat, st ?? pen6Stat(cat));
 }
 
-export function lose2Alive(cat: CompCategory, st?: PointsStat[]): Record<string, PointsStat[]> {
+export function lose2Alive(cat: Category, st?: PointsStat[]): Record<string, PointsStat[]> {
   return alive(cat, st ?? lose2Stat(cat));
 }
 
@@ -186,7 +186,7 @@ export interface NextRound {
   byes: ByeRecord[];
 }
 
-function lastRound(cat: CompCategory): number {
+function lastRound(cat: Category): number {
   let r = 0;
   for (const b of Array.isArray(cat.matches) ? cat.matches : []) if (b) r = Math.max(r, roundOf(b));
   for (const b of byesOf(cat)) r = Math.max(r, num(b.round));
@@ -218,7 +218,7 @@ function pairRound(members: PointsStat[]): { pairs: [PointsStat, PointsStat][]; 
   return { pairs, free };
 }
 
-function blocked(cat: CompCategory, settings: Settings | null | undefined, finals: ReadonlySet<string>): boolean {
+function blocked(cat: Category, settings: Settings | null | undefined, finals: ReadonlySet<string>): boolean {
   const r = resolver(cat, settings);
   return r.bouts.some((b) => {
     const s = r.st[b.id]!.status;
@@ -227,7 +227,7 @@ function blocked(cat: CompCategory, settings: Settings | null | undefined, final
 }
 
 /** Head-to-head in the bouts of the given stages: the winner of their last decided bout, if any. */
-function headToHead(cat: CompCategory, settings: Settings | null | undefined, stages: ReadonlySet<string>) {
+function headToHead(cat: Category, settings: Settings | null | undefined, stages: ReadonlySet<string>) {
   const r = resolver(cat, settings);
   const last = new Map<string, string>();
   for (const b of r.bouts) {
@@ -248,7 +248,7 @@ const FINALS_PEN6: ReadonlySet<string> = new Set(['final']);
 const FINALS_LOSE2: ReadonlySet<string> = new Set(['final', 'bronze']);
 
 /** The next round of a `pen6` category, or null when none is due. */
-export function pen6Next(cat: CompCategory, settings?: Settings | null): NextRound | null {
+export function pen6Next(cat: Category, settings?: Settings | null): NextRound | null {
   if (!cat || blocked(cat, settings, FINALS_PEN6)) return null;
   const st = pen6Stat(cat, settings);
   const al = pen6Alive(cat, st);
@@ -290,7 +290,7 @@ export function pen6Next(cat: CompCategory, settings?: Settings | null): NextRou
 }
 
 /** Ranks of a `lose2` subgroup: the athletes still in, then the eliminated. */
-export function lose2Ranks(cat: CompCategory, st: PointsStat[], key: string, settings?: Settings | null): PointsStat[] {
+export function lose2Ranks(cat: Category, st: PointsStat[], key: string, settings?: Settings | null): PointsStat[] {
   const all = subgroups(cat, st)[key] ?? [];
   const h2h = headToHead(cat, settings, STAGES_OF.lose2);
   const live = all.filter((s) => !s.out).sort((x, y) => y.pen - x.pen || y.win - x.win || x.n - y.n);
@@ -309,7 +309,7 @@ export function lose2Ranks(cat: CompCategory, st: PointsStat[], key: string, set
 }
 
 /** The next round of a `lose2` category (rounds, group finals, cross finals), or null. */
-export function lose2Next(cat: CompCategory, settings?: Settings | null): NextRound | null {
+export function lose2Next(cat: Category, settings?: Settings | null): NextRound | null {
   if (!cat || blocked(cat, settings, FINALS_LOSE2)) return null;
   const st = lose2Stat(cat, settings);
   const al = lose2Alive(cat, st);
@@ -345,7 +345,7 @@ export function lose2Next(cat: CompCategory, settings?: Settings | null): NextRo
 }
 
 /** The next round due in a points-system category, appended to a copy; the category itself when none is due. */
-export function withNextRound<T extends CompCategory>(cat: T, settings?: Settings | null): T {
+export function withNextRound<T extends Category>(cat: T, settings?: Settings | null): T {
   const next = cat.system === 'pen6' ? pen6Next(cat, settings) : cat.system === 'lose2' ? lose2Next(cat, settings) : null;
   if (!next) return cat;
   return {

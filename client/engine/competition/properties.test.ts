@@ -7,7 +7,7 @@ import { computePlaces } from './places';
 import { isAthlete, resolver } from './resolver';
 import { seededRandom } from './seeding';
 import { randomPicker, result, runToEnd, settingsFor } from './test-helpers';
-import type { CompCategory, DrawEntry } from './types';
+import type { Category, DrawEntry } from './types';
 
 const SYSTEMS = ['auto', 'rr', 'groups', 'fours', 'ko', 'repf', 'repfin', 'pen6', 'lose2', 'bo3'] as const;
 const MAX_N: Record<string, number> = { pen6: 24, lose2: 24, bo3: 2 };
@@ -30,7 +30,7 @@ function makeEntries(n: number, clubs: number, leaders: number, seed: number): D
   }));
 }
 
-function category(system: string, entries: DrawEntry[], sport: 'judo' | 'sambo' | 'games', seed: number): CompCategory {
+function category(system: string, entries: DrawEntry[], sport: 'judo' | 'sambo' | 'games', seed: number): Category {
   const settings = settingsFor(sport);
   if (system === 'bo3') {
     const slots = entries.slice(0, 2).map((e) => e.id);
@@ -48,7 +48,7 @@ function category(system: string, entries: DrawEntry[], sport: 'judo' | 'sambo' 
 }
 
 /** Round of each bout where an athlete may appear once: main rounds, group rounds, points rounds. */
-function roundKeys(cat: CompCategory): Map<string, string> {
+function roundKeys(cat: Category): Map<string, string> {
   const out = new Map<string, string>();
   const matches = cat.matches ?? [];
   for (const b of matches) {
@@ -123,7 +123,7 @@ describe('random categories fought to the end', () => {
         const withRes = (end.matches ?? []).filter((b) => b.res);
         if (!withRes.length) return;
         const target = withRes[pickIndex % withRes.length]!;
-        const statusOf = (c: CompCategory) => {
+        const statusOf = (c: Category) => {
           const rr = resolver(c, settings);
           return rr.bouts.map((b) => `${b.id}:${rr.st[b.id]!.status}:${rr.st[b.id]!.winner}`);
         };

@@ -2,14 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { bracketBouts, pairOrder, pairRounds } from './bouts';
 import { resolver } from './resolver';
 import { drawn, result, results, settingsFor, withSlots } from './test-helpers';
-import { EMPTY, UNK, type CompCategory } from './types';
+import { EMPTY, UNK, type Category } from './types';
 
 const ids = (n: number) => Array.from({ length: n }, (_, i) => `p${i}`);
-const statuses = (cat: CompCategory) => {
+const statuses = (cat: Category) => {
   const r = resolver(cat);
   return Object.fromEntries(r.bouts.map((b) => [b.id, r.st[b.id]!.status]));
 };
-const sides = (cat: CompCategory, id: string) => {
+const sides = (cat: Category, id: string) => {
   const s = resolver(cat).st[id]!;
   return [s.a, s.b];
 };
@@ -99,7 +99,7 @@ describe('resolver', () => {
 
   it('keeps a damaged document pending instead of failing', () => {
     const base = drawn('ko', 4);
-    const broken: CompCategory = {
+    const broken: Category = {
       ...base,
       slots: ['p0', 'p1', 'p2'],
       matches: [
@@ -115,14 +115,14 @@ describe('resolver', () => {
     };
     expect(statuses(broken)).toEqual({ m1: 'pending', m2: 'pending', m3: 'pending', m4: 'pending', m5: 'pending', m6: 'pending', m7: 'ready' });
     // A chain too long for any real bracket, each bout fed by the next one.
-    const chain: CompCategory = {
+    const chain: Category = {
       ...base,
       matches: Array.from({ length: 20000 }, (_, i) => ({ id: `m${i + 1}`, stage: 'main' as const, label: '', a: { t: 'w' as const, m: `m${i + 2}` }, b: { t: 's' as const, i: 0 }, res: null })),
     };
     expect(() => resolver(chain)).not.toThrow();
     expect(new Set(Object.values(statuses(chain)))).toEqual(new Set(['pending']));
     // A group whose own bouts refer to its places.
-    const loop: CompCategory = {
+    const loop: Category = {
       ...base,
       groups: { A: [0, 1] },
       matches: [{ id: 'm1', stage: 'group', group: 'A', label: '', a: { t: 'g', g: 'A', p: 1 }, b: { t: 's', i: 1 }, res: null }],

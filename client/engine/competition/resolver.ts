@@ -2,7 +2,7 @@
 // athlete (or a marker), every bout gets a status. Nothing is propagated by writing, so entering,
 // correcting or cancelling a result needs no bookkeeping. A damaged or hand-edited document
 // (cycles, references to missing bouts, bad indexes) leaves the affected bouts pending.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { buildGroupTable, type GroupTable } from './group-table';
 import { EMPTY, UNK, type Bout, type ResolvedBout, type Ref, type Participant } from './types';
 

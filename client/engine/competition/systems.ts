@@ -1,5 +1,5 @@
 // The table of competition systems and the automatic choice among them.
-import type { Settings, SportId } from '../../foundation/model/documents';
+import type { Settings, SportId } from '../../model/documents';
 import type { DrawnSystem, SystemKey } from './types';
 
 /** Key → label; the first nine are offered in the selector, in this order. */

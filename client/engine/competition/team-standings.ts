@@ -1,9 +1,9 @@
 // Team standings by club, from the places of every drawn category.
-import type { Athlete, Settings } from '../../foundation/model/documents';
+import type { Athlete, Settings } from '../../model/documents';
 import { DEFAULT_TEAM_PTS } from '../presets';
 import { computePlaces, type PlaceRow } from './places';
 import { STAGES } from './systems';
-import type { CompCategory } from './types';
+import type { Category } from './types';
 
 export interface TeamRow {
   club: string;
@@ -85,7 +85,7 @@ const cache = new WeakMap<object, { athletes: object; settings: Settings; value:
  * part, finished or not, with the places it already has. Memoised by the identity of the list.
  */
 export function tournamentStandings(
-  cats: readonly CompCategory[] | Readonly<Record<string, CompCategory>>,
+  cats: readonly Category[] | Readonly<Record<string, Category>>,
   athletes: Readonly<Record<string, Pick<Athlete, 'club'> | undefined>>,
   settings: Settings,
 ): Standing[] {

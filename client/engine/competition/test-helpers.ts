@@ -1,5 +1,5 @@
 // Helpers of the engine's tests: settings, entries, results and whole runs of a category.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { DEFAULT_SETTINGS } from '../presets';
 import { buildDraw } from './draw';
 import type { BoutResult } from './external';
@@ -7,7 +7,7 @@ import { categoryForSave } from './categories';
 import { computePlaces } from './places';
 import { isAthlete, resolver } from './resolver';
 import { seededRandom } from './seeding';
-import type { CompCategory, DrawEntry, RandomSource } from './types';
+import type { Category, DrawEntry, RandomSource } from './types';
 import { winKeys } from './win-types';
 
 export function settingsFor(sport: 'judo' | 'sambo' | 'games' = 'judo', extra: Partial<Settings> = {}): Settings {
@@ -20,13 +20,13 @@ export function entries(n: number, clubs: string[] = []): DrawEntry[] {
 }
 
 /** A drawn category document for the given system. */
-export function drawn(system: string, n: number, seed = 1, opts: { clubs?: string[]; settings?: Settings } = {}): CompCategory {
+export function drawn(system: string, n: number, seed = 1, opts: { clubs?: string[]; settings?: Settings } = {}): Category {
   const d = buildDraw(entries(n, opts.clubs), system, opts.settings ?? settingsFor(), seededRandom(seed));
   return { id: 'u13_m_50', age: 'u13', g: 'm', w: '50', sysChoice: system, tatami: 1, order: 0, drawnAt: 1, ath: [], ...d };
 }
 
 /** A drawn category with the draw positions given: slot i holds `ids[i]` (null for empty). */
-export function withSlots(cat: CompCategory, ids: (string | null)[]): CompCategory {
+export function withSlots(cat: Category, ids: (string | null)[]): Category {
   return { ...cat, slots: ids };
 }
 
@@ -40,7 +40,7 @@ export interface ResultSpec {
 }
 
 /** The category with a result stored for one bout, naming the athletes as now resolved. */
-export function result(cat: CompCategory, boutId: string, wanted: ResultSpec, settings?: Settings): CompCategory {
+export function result(cat: Category, boutId: string, wanted: ResultSpec, settings?: Settings): Category {
   const s = resolver(cat, settings).st[boutId];
   if (!s || !isAthlete(s.a) || !isAthlete(s.b)) throw new Error(`bout ${boutId} is not ready (${s?.status})`);
   const side = wanted.win === 'a' || wanted.win === 'b' ? wanted.win : wanted.win === s.a ? 'a' : wanted.win === s.b ? 'b' : null;
@@ -50,21 +50,21 @@ export function result(cat: CompCategory, boutId: string, wanted: ResultSpec, se
 }
 
 /** Results one after another: [boutId, winner id or side, type?]. */
-export function results(cat: CompCategory, list: [string, string, string?][], settings?: Settings): CompCategory {
+export function results(cat: Category, list: [string, string, string?][], settings?: Settings): Category {
   return list.reduce((c, [id, w, type]) => result(c, id, { win: w, type }, settings), cat);
 }
 
-export function placeMap(cat: CompCategory, settings?: Settings): Record<string, number> {
+export function placeMap(cat: Category, settings?: Settings): Record<string, number> {
   const out: Record<string, number> = {};
   for (const r of computePlaces(cat, settings).rows) out[r.id] = r.place;
   return out;
 }
 
-export function placeList(cat: CompCategory, settings?: Settings): number[] {
+export function placeList(cat: Category, settings?: Settings): number[] {
   return computePlaces(cat, settings).rows.map((r) => r.place);
 }
 
-export type Picker = (cat: CompCategory, boutId: string, a: string, b: string) => ResultSpec;
+export type Picker = (cat: Category, boutId: string, a: string, b: string) => ResultSpec;
 
 /** Random results: a random side and a random win type of the sport, with sambo scores that fit. */
 export function randomPicker(random: RandomSource, sport: string): Picker {
@@ -84,7 +84,7 @@ export function randomPicker(random: RandomSource, sport: string): Picker {
  * bout gets a result from `pick`, and a group left undecided gets a place order by hand.
  * Returns the final document and the number of results written.
  */
-export function runToEnd(cat: CompCategory, settings: Settings, pick: Picker, limit = 5000): { cat: CompCategory; steps: number } {
+export function runToEnd(cat: Category, settings: Settings, pick: Picker, limit = 5000): { cat: Category; steps: number } {
   let c = categoryForSave(cat, settings)!;
   let steps = 0;
   for (; steps < limit; steps++) {

@@ -1,6 +1,7 @@
 // Shapes of the draw and of the bouts as the competition engine reads and writes them.
-import type { Category } from '../../foundation/model/documents';
-import type { BoutResult } from './external';
+import type { Bout, ByeRecord, Category, Ref, Stage } from '../../model/category';
+
+export type { Bout, ByeRecord, Category, Ref, Stage };
 
 /** No athlete will ever come to this side: a bye. */
 export const EMPTY = '__empty';
@@ -14,36 +15,6 @@ export type SystemKey = 'auto' | 'rr' | 'groups' | 'fours' | 'pen6' | 'lose2' | 
 /** What a category is actually drawn as. */
 export type DrawnSystem = Exclude<SystemKey, 'auto' | 'repq'> | 'solo';
 
-export type Stage =
-  | 'main' | 'semi' | 'final' | 'bronze' | 'rep' | 'rr' | 'group' | 'bo3' | 'pen6' | 'lose2' | 'lose2g';
-
-/** Who stands on one side of a bout. */
-export type Ref =
-  | { t: 's'; i: number }
-  | { t: 'a'; id: string }
-  | { t: 'w'; m: string }
-  | { t: 'l'; m: string }
-  | { t: 'ld'; qf: string; k: number }
-  | { t: 'g'; g: string; p: number };
-
-export interface Bout {
-  id: string;
-  stage: Stage;
-  label: string;
-  /** Brackets: 0-based main round, or "rep" for the repechage finals; points systems: 1-based round. */
-  round?: number | 'rep';
-  group?: string;
-  a: Ref;
-  b: Ref;
-  placeW?: number;
-  placeL?: number;
-  cond?: 'bo3';
-  dep?: string[];
-  tb?: boolean;
-  res: BoutResult | null;
-  [k: string]: unknown;
-}
-
 export type BoutStatus = 'pending' | 'void' | 'bye' | 'done' | 'ready';
 
 export interface ResolvedBout {
@@ -54,12 +25,6 @@ export interface ResolvedBout {
   winner: Participant;
   /** The athlete once done; EMPTY for a bye or void; UNK before. */
   loser: Participant;
-}
-
-export interface ByeRecord {
-  round: number;
-  id: string;
-  group: string;
 }
 
 export interface DrawEntry {
@@ -79,20 +44,8 @@ export interface Draw {
   byes?: ByeRecord[];
 }
 
-/** A category as the engine reads it: the stored document, typed in the parts the engine owns. */
-export interface CompCategory extends Category {
-  matches?: Bout[];
-  slots?: (string | null)[];
-  groups?: Record<string, number[]> | null;
-  pgroups?: Record<string, number[]> | null;
-  byes?: ByeRecord[];
-  manualOrder?: Record<string, string[]>;
-  seeds?: Record<string, number>;
-  placeFix?: Record<string, number>;
-}
-
 /** One entry of the derived category list. */
-export interface CategoryEntry extends CompCategory {
+export interface CategoryEntry extends Category {
   roster: string[];
   stale: boolean;
   title: string;

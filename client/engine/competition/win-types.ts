@@ -1,5 +1,5 @@
 // Win types per sport: their order (also the tie-break order), labels and short codes.
-import type { SportId } from '../../foundation/model/documents';
+import type { SportId } from '../../model/documents';
 
 export const WIN: Readonly<Record<string, string>> = Object.freeze({
   ippon: 'Иппон',

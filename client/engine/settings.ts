@@ -1,16 +1,13 @@
 // Effective settings: the stored settings document as every screen reads it.
 // Corrections are applied on reading only; they reach the store when the settings are next saved.
-import { DEFAULT_SETTINGS, DEFAULT_TEAM_PTS, groupName, normSport } from '../../engine/presets';
-import type { AgeGroup, EffectiveSettings, Settings, SportId } from './documents';
+import { DEFAULT_SETTINGS, DEFAULT_TEAM_PTS, groupName, normSport } from './presets';
+import type { AgeGroup, EffectiveSettings, Settings, SportId } from '../model/documents';
+import { referenceYear } from '../model/reference-year';
+
+export { referenceYear };
 
 /** Team points of older builds that now read as the current default. */
 const OLD_TEAM_PTS = new Set(['1:10,2:7,3:5,5:3,7:1', '1:10,2:7,3:5,5:3']);
-
-/** The integer year at the start of `date`, or the current year when it is empty. */
-export function referenceYear(settings: Pick<Settings, 'date'> | null | undefined, now = new Date()): number {
-  const m = /^\s*(\d{4})/.exec(typeof settings?.date === 'string' ? settings.date : '');
-  return m ? Number(m[1]) : now.getFullYear();
-}
 
 function correct(doc: Settings, buildSport: SportId | null, now: Date): EffectiveSettings {
   const year = referenceYear(doc, now);

@@ -1,5 +1,5 @@
 // The seven collections and the identifier rule the hall server enforces.
-import type { Athlete, Category, DeviceDoc, GrantDoc, HistoryEntry, MatDoc, Settings, StoredPicture } from './documents';
+import type { Athlete, Category, DeviceDoc, GrantDoc, HistoryEntry, BoutState, Settings, StoredPicture } from './documents';
 
 export const COLLECTIONS = ['meta', 'athletes', 'cats', 'tatami', 'devices', 'grants', 'archive'] as const;
 export type CollectionName = (typeof COLLECTIONS)[number];
@@ -22,7 +22,7 @@ export interface DocTypes {
   meta: Settings;
   athletes: Athlete;
   cats: Category;
-  tatami: MatDoc;
+  tatami: BoutState;
   devices: DeviceDoc;
   grants: GrantDoc;
   archive: HistoryEntry | StoredPicture;
@@ -33,7 +33,7 @@ export interface Replica {
   settings: Settings | null;
   athletes: Readonly<Record<string, Athlete>>;
   cats: Readonly<Record<string, Category>>;
-  tatami: Readonly<Record<string, MatDoc>>;
+  tatami: Readonly<Record<string, BoutState>>;
   devices: Readonly<Record<string, DeviceDoc>>;
   grants: Readonly<Record<string, GrantDoc>>;
   archive: Readonly<Record<string, HistoryEntry | StoredPicture>>;

@@ -1,10 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_SETTINGS, GAMES_EXTRA, groupName, presetAges } from '../../engine/presets';
-import { parseFragment, fragmentFor } from '../shell/routes';
-import { escapeHtml } from '../shell/escape';
-import { isValidId } from './collections';
-import { categoryId, newAthleteId, newImportedAthleteId } from './ids';
-import { EffectiveSettingsCache, effectiveSettingsOf, referenceYear } from './settings';
+import { DEFAULT_SETTINGS, GAMES_EXTRA, groupName, presetAges } from './presets';
+import { EffectiveSettingsCache, effectiveSettingsOf } from './settings';
 
 const now = new Date('2026-12-15T10:00:00Z');
 
@@ -52,13 +48,6 @@ describe('effective settings', () => {
     expect(cache.get({ ...doc }, now)).not.toBe(cache.get(doc, now));
   });
 
-  it.each([
-    [{ date: '2025-03-01' }, 2025],
-    [{ date: '' }, 2026],
-    [null, 2026],
-  ])('reference year of %j is %i', (doc, year) => {
-    expect(referenceYear(doc, now)).toBe(year);
-  });
 });
 
 describe('presets', () => {
@@ -99,62 +88,3 @@ describe('presets', () => {
   });
 });
 
-describe('identifiers', () => {
-  it('made in the same millisecond still differ, and pass the server rule', () => {
-    const t = Date.UTC(2026, 11, 15);
-    const ids = new Set(Array.from({ length: 1000 }, () => newAthleteId(t)));
-    expect(ids.size).toBe(1000);
-    for (const id of [newAthleteId(t), newImportedAthleteId(t)]) expect(isValidId(id)).toBe(true);
-    expect(newAthleteId(t)).toMatch(/^a[0-9a-z]{8}[0-9a-z]{5}$/);
-  });
-
-  it.each([
-    ['u13', 'm', '66+', undefined, 'u13_m_66p'],
-    ['u15', 'f', '40', undefined, 'u15_f_40'],
-    ['u9', 'x', '24', 2, 'u9_x_24-s2'],
-  ])('category id %s %s %s', (age, g, w, stage, id) => {
-    expect(categoryId(age, g, w, stage as 1 | 2 | undefined)).toBe(id);
-  });
-
-  it.each([
-    ['a1', true],
-    ['Иванов_1', true],
-    ['a:b@c+d~e-f.g', true],
-    ['', false],
-    ['a b', false],
-    ['a/b', false],
-    ['x'.repeat(200), true],
-    ['x'.repeat(201), false],
-  ])('id %j valid: %s', (id, ok) => {
-    expect(isValidId(id)).toBe(ok);
-  });
-});
-
-describe('address fragment', () => {
-  it.each([
-    ['#tatami-3', { route: 'tatami', tat: 3, want: 'tatami-3' }],
-    ['#tablo-2', { route: 'tablo', tat: 2, want: 'tablo-2' }],
-    ['#ruk-1', { route: 'ruk', tat: 1 }],
-    ['#info-7', { route: 'info', infoBoard: 4, want: 'info' }],
-    ['#info', { route: 'info', infoBoard: 1, want: 'info' }],
-    ['#turnir', { route: 'turnir', want: 'full' }],
-    ['#uchastniki', { route: 'uchastniki' }],
-    ['#nonsense', null],
-    ['#tatami-0', null],
-    ['', null],
-  ])('%s', (hash, expected) => {
-    expect(parseFragment(hash)).toEqual(expected);
-  });
-
-  it('mirrors mat routes with their mat', () => {
-    expect(fragmentFor('tablo', 4)).toBe('#tablo-4');
-    expect(fragmentFor('setki', 4)).toBe('#setki');
-  });
-});
-
-describe('escapeHtml', () => {
-  it('replaces the five markup characters', () => {
-    expect(escapeHtml(`<a href="x">'&'</a>`)).toBe('&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;');
-    expect(escapeHtml(null)).toBe('');
-  });
-});

@@ -1,4 +1,6 @@
 // Shapes of the stored documents, as far as more than one screen relies on them.
+// One type per stored document: categories and bout states have files of their own.
+import type { Category } from './category';
 // Every document may carry further fields: editors copy a document, change their own fields and
 // write the whole copy back, so the index signatures keep what a reader does not know.
 
@@ -149,61 +151,6 @@ export interface Athlete {
   [k: string]: unknown;
 }
 
-/** A category document, top level only; bouts and draw details belong to the engine. */
-export interface Category {
-  id: string;
-  base?: string;
-  stage?: number | string;
-  age?: string;
-  g?: SexCode;
-  w?: string;
-  system?: string;
-  sysChoice?: string;
-  tatami?: number;
-  order?: number;
-  matches?: Doc[];
-  slots?: unknown[];
-  ath?: string[];
-  /** Time of the draw, ms; absent or null before the first draw. */
-  drawnAt?: number | null;
-  /** Group key → athlete ids in the place order fixed by hand. */
-  manualOrder?: Record<string, string[]>;
-  seeds?: unknown;
-  seedsAt?: number;
-  placeFix?: unknown;
-  awarded?: number;
-  byes?: unknown;
-  groups?: unknown;
-  [k: string]: unknown;
-}
-
-/** The bout state of one mat, top level only; its rules belong to the engine. */
-export interface MatDoc {
-  v?: number;
-  sport?: string;
-  stage?: unknown;
-  tatami?: number;
-  catId?: string;
-  matchId?: string;
-  label?: string;
-  catName?: string;
-  no?: unknown;
-  a?: unknown;
-  b?: unknown;
-  score?: unknown;
-  time?: { limit?: number; remain?: number; running?: boolean; since?: number; gsMs?: number };
-  phase?: string;
-  winner?: unknown;
-  winType?: unknown;
-  log?: unknown[];
-  /** Raised by every writer; the newer of two copies of the same bout has the higher value. */
-  seq?: number;
-  /** The clock offset of the writer, ms. */
-  off?: number;
-  endAt?: number;
-  [k: string]: unknown;
-}
-
 export interface DeviceDoc {
   label: string;
   beat: number;
@@ -241,3 +188,6 @@ export interface StoredPicture {
   url: string;
   [k: string]: unknown;
 }
+
+export type { Bout, ByeRecord, Category, Ref, Stage } from './category';
+export type { BoutResult, BoutState, Side } from './bout-state';
