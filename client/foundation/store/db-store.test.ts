@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeHost, FakeHostDatabase } from '../host/fake-host';
-import { emptyReplica } from '../model/collections';
+import { emptyReplica } from '../../model/collections';
 import { chooseMode } from './choose-mode';
 import {
   DbStore,
@@ -16,8 +16,8 @@ import type { StoreHooks } from './types';
 function setup(db = new FakeHostDatabase(), opts: { controller?: string; readonly?: boolean } = {}) {
   const toasts: string[] = [];
   const hooks: StoreHooks = {
-    matSync: () => {},
-    isMatController: (id) => id === opts.controller,
+    applied: () => {},
+    owns: (_col, id) => id === opts.controller,
     toast: (t) => toasts.push(t),
     status: () => {},
   };

@@ -1,12 +1,13 @@
 // db mode: the page runs inside a host page that offers a shared document database. Every
 // collection follows the database's snapshots; every document is written by its own worker.
-import { COLLECTIONS, docKey, type CollectionName, type DocTypes, type Replica } from '../model/collections';
-import type { Doc, MatDoc, Settings } from '../model/documents';
+import { COLLECTIONS, docKey, type CollectionName, type DocTypes, type Replica } from '../../model/collections';
+import type { Doc, Settings } from '../../model/documents';
 import { errorCode, HOST_CODES, type HostDatabase, type HostSnapshot } from '../host/host-page';
-import { targetError } from './hall-store';
-import { MatGuard } from './mat-guard';
-import { PendingMap, putDoc, seqOf } from './replica-writes';
-import { isPlainObject, sleep, type Store, type StoreHooks, type WriteAction } from './types';
+import { localDoc, targetError } from './hall-store';
+import { OrderGuard } from './order-guard';
+import { orderingOf } from './ordering';
+import { PendingMap, putDoc } from './replica-writes';
+import { isPlainObject, sleep, written, type Store, type StoreHooks, type WriteAction, type Written } from './types';
 
 export const FIRST_SNAPSHOT_WAIT_MS = 10_000;
 export const MAX_FAILURES = 7;
@@ -27,7 +28,7 @@ export class DbStore implements Store {
 
   private readonly db: HostDatabase;
   private readonly hooks: StoreHooks;
-  private readonly guard = new MatGuard();
+  private readonly guard = new OrderGuard();
   private readonly pending = new PendingMap();
   private readonly working = new Set<string>();
   private onChange: () => void = () => {};
@@ -61,11 +62,11 @@ export class DbStore implements Store {
     this.hooks.status();
   }
 
-  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Written {
     return this.write(col, id, doc as Doc);
   }
 
-  del(col: CollectionName, id: string): Promise<void> {
+  del(col: CollectionName, id: string): Written {
     return this.write(col, id, null);
   }
 
@@ -87,19 +88,19 @@ export class DbStore implements Store {
     this.hooks.status();
   }
 
-  private write(col: CollectionName, id: string, val: Doc | null): Promise<void> {
+  private write(col: CollectionName, id: string, val: Doc | null): Written {
     const bad = targetError(col, id, val);
-    if (bad) return Promise.reject(bad);
+    if (bad) return written(false, Promise.reject(bad));
     if (this.readonly) {
       this.hooks.toast(TEXT_DB_READONLY);
-      return Promise.resolve();
+      return written(false);
     }
     putDoc(this.replica, col, id, val);
     const key = docKey(col, id);
     this.pending.put({ col, id, val });
     if (!this.working.has(key)) void this.worker(key);
     this.onChange();
-    return Promise.resolve();
+    return written(true);
   }
 
   private async worker(key: string): Promise<void> {
@@ -170,24 +171,24 @@ export class DbStore implements Store {
     }
     if (col === 'meta') {
       this.replica.settings = (docs.settings as Settings | undefined) ?? null;
-    } else if (col === 'tatami') {
-      const now = Date.now();
-      for (const [id, incoming] of Object.entries(docs) as [string, MatDoc][]) {
-        const local = this.replica.tatami[id];
-        const keepLocal =
-          MatGuard.isOlder(local, incoming) && (this.hooks.isMatController(id) || this.guard.appliedRecently(id, now));
-        if (keepLocal) {
-          docs[id] = local!;
-          continue;
-        }
-        // Every snapshot repeats every mat: only a copy that differs from ours is news.
-        if (!local || local.matchId !== incoming.matchId || seqOf(local) !== seqOf(incoming)) {
-          this.guard.markApplied(id, now);
-          this.hooks.matSync(id, incoming);
+    } else {
+      const order = orderingOf(col);
+      if (order) {
+        const now = Date.now();
+        for (const [id, incoming] of Object.entries(docs)) {
+          const key = docKey(col, id);
+          const local = localDoc(this.replica, col, id);
+          if (order.isOlder(local, incoming) && (this.hooks.owns(col, id) || this.guard.appliedRecently(key, now))) {
+            docs[id] = local!;
+            continue;
+          }
+          // Every snapshot repeats every document: only a copy that differs from ours is news.
+          if (order.differs(local, incoming)) {
+            this.guard.markApplied(key, now);
+            this.hooks.applied(col, id, incoming);
+          }
         }
       }
-      this.replica.tatami = docs as Record<string, MatDoc>;
-    } else {
       (this.replica as unknown as Record<string, unknown>)[col] = docs;
     }
     this.onChange();

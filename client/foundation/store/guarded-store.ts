@@ -1,7 +1,7 @@
 // Every write first passes the client's access rules; a refused write changes nothing.
-import type { CollectionName, DocTypes, Replica } from '../model/collections';
-import type { Doc } from '../model/documents';
-import { TEXT_NO_ACCESS, type PingInfo, type Store, type StoreMode, type WriteAction } from './types';
+import type { CollectionName, DocTypes, Replica } from '../../model/collections';
+import type { Doc } from '../../model/documents';
+import { TEXT_NO_ACCESS, written, type PingInfo, type Store, type StoreMode, type WriteAction, type Written } from './types';
 
 export class GuardedStore implements Store {
   constructor(
@@ -28,17 +28,17 @@ export class GuardedStore implements Store {
   start(onChange: () => void): void {
     this.inner.start(onChange);
   }
-  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Written {
     if (!this.canWrite(col, id, doc as Doc)) {
       this.toast(TEXT_NO_ACCESS);
-      return Promise.resolve();
+      return written(false);
     }
     return this.inner.set(col, id, doc);
   }
-  del(col: CollectionName, id: string): Promise<void> {
+  del(col: CollectionName, id: string): Written {
     if (!this.canWrite(col, id, null)) {
       this.toast(TEXT_NO_ACCESS);
-      return Promise.resolve();
+      return written(false);
     }
     return this.inner.del(col, id);
   }

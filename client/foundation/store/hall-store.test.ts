@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { emptyReplica } from '../model/collections';
+import { emptyReplica } from '../../model/collections';
 import { HallStore, splitBatch } from './hall-store';
 import { ServerClock } from './server-clock';
 import { FakeHall, fullState, json } from './testing/fake-hall';
@@ -10,8 +10,8 @@ function setup(opts: { controller?: string } = {}) {
   const toasts: string[] = [];
   const synced: string[] = [];
   const hooks: StoreHooks = {
-    matSync: (id) => synced.push(id),
-    isMatController: (id) => id === opts.controller,
+    applied: (_col, id) => synced.push(id),
+    owns: (_col, id) => id === opts.controller,
     toast: (t) => toasts.push(t),
     status: () => {},
   };

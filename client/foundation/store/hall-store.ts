@@ -1,16 +1,17 @@
 // Hall mode: the replica follows the hall server by long polling; local writes are applied at once
 // and travel in batches, one request per turn, retried until the server has them.
-import { docKey, isCollection, isValidId, type CollectionName, type DocTypes, type Replica } from '../model/collections';
-import type { Doc, MatDoc } from '../model/documents';
+import { docKey, isCollection, isValidId, type CollectionName, type DocTypes, type Replica } from '../../model/collections';
+import type { Doc } from '../../model/documents';
 import { hallRequest, type FetchLike } from './http';
-import { MatGuard } from './mat-guard';
+import { OrderGuard } from './order-guard';
+import { orderingOf } from './ordering';
 import {
   assignFullState,
   overlayPending,
   PendingMap,
   putDoc,
+  ReplicaBatch,
   readFullState,
-  seqOf,
   type PendingWrite,
 } from './replica-writes';
 import type { ServerClock } from './server-clock';
@@ -22,6 +23,8 @@ import {
   type Store,
   type StoreHooks,
   type WriteAction,
+  written,
+  type Written,
 } from './types';
 
 export const POLL_TIMEOUT_MS = 35_000;
@@ -67,7 +70,7 @@ export class HallStore implements Store {
   private readonly deviceKey: string;
   private readonly base: string;
   private readonly fetchFn: FetchLike;
-  private readonly guard = new MatGuard();
+  private readonly guard = new OrderGuard();
   private readonly pending = new PendingMap();
   private onChange: () => void = () => {};
   private rev = -1;
@@ -111,28 +114,42 @@ export class HallStore implements Store {
     return this.pending.size;
   }
 
-  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Written {
     return this.write(col, id, doc as Doc);
   }
 
-  del(col: CollectionName, id: string): Promise<void> {
+  del(col: CollectionName, id: string): Written {
     return this.write(col, id, null);
   }
 
   async batch(_label: string, actions: readonly WriteAction[]): Promise<void> {
-    // Every action runs in this turn, so all their writes travel as one batch.
-    const results = actions.map((a) => a());
+    // Every action runs in this turn, so all their writes travel as one batch; the replica's
+    // maps are copied once for all of them.
+    const staging = new ReplicaBatch(this.replica);
+    this.staging = staging;
+    let results: unknown[];
+    try {
+      results = actions.map((a) => a());
+    } finally {
+      this.staging = null;
+      staging.commit();
+    }
+    this.onChange();
     await Promise.all(results);
   }
 
-  private write(col: CollectionName, id: string, val: Doc | null): Promise<void> {
+  /** While a batch runs, its writes go into one copy of each map. */
+  private staging: ReplicaBatch | null = null;
+
+  private write(col: CollectionName, id: string, val: Doc | null): Written {
     const bad = targetError(col, id, val);
-    if (bad) return Promise.reject(bad);
-    putDoc(this.replica, col, id, val);
+    if (bad) return written(false, Promise.reject(bad));
+    if (this.staging) this.staging.put(col, id, val);
+    else putDoc(this.replica, col, id, val);
     this.pending.put({ col, id, val });
     this.scheduleSend();
-    this.onChange();
-    return Promise.resolve();
+    if (!this.staging) this.onChange();
+    return written(true);
   }
 
   private setFail(v: boolean): void {
@@ -158,7 +175,9 @@ export class HallStore implements Store {
           this.applyFull(body.full);
           changed = true;
         } else if (Array.isArray(body.ch)) {
-          for (const c of body.ch) if (this.applyIncoming(c)) changed = true;
+          const batch = new ReplicaBatch(this.replica);
+          for (const c of body.ch) if (this.applyIncoming(c, batch)) changed = true;
+          batch.commit();
           if (body.ch.length > 0) changed = true;
         }
         this.rev = body.rev;
@@ -178,42 +197,46 @@ export class HallStore implements Store {
   private applyFull(full: unknown): void {
     const fs = overlayPending(readFullState(full), this.pending.values());
     this.guard.cancelAll();
-    for (const [id, d] of Object.entries(fs.maps.tatami)) {
-      this.guard.markApplied(id);
-      this.hooks.matSync(id, d as MatDoc);
+    for (const [col, docs] of Object.entries(fs.maps) as Array<[CollectionName, Record<string, Doc>]>) {
+      if (!orderingOf(col)) continue;
+      for (const [id, d] of Object.entries(docs)) {
+        this.guard.markApplied(docKey(col, id));
+        this.hooks.applied(col, id, d);
+      }
     }
     assignFullState(this.replica, fs);
   }
 
   /** Applies one entry of a change list; true when the replica changed. */
-  private applyIncoming(c: unknown): boolean {
+  private applyIncoming(c: unknown, batch?: ReplicaBatch): boolean {
     if (!isPlainObject(c) || !isCollection(c.col) || typeof c.id !== 'string') return false;
     const col = c.col;
     const id = c.id;
     const val = isPlainObject(c.val) ? (c.val as Doc) : null;
-    if (col === 'tatami' && val) {
-      const local = this.replica.tatami[id];
-      const incoming = val as MatDoc;
-      if (MatGuard.isOlder(local, incoming)) {
-        if (this.hooks.isMatController(id)) return false;
-        this.guard.defer(id, seqOf(local), () => seqOf(this.replica.tatami[id]), () => {
+    const order = orderingOf(col);
+    if (order && val) {
+      const local = batch ? batch.get(col, id) : localDoc(this.replica, col, id);
+      if (order.isOlder(local, val)) {
+        if (this.hooks.owns(col, id)) return false;
+        this.guard.defer(docKey(col, id), local, () => localDoc(this.replica, col, id), () => {
           if (this.applyDoc(col, id, val)) this.onChange();
         });
         return false;
       }
     }
-    return this.applyDoc(col, id, val);
+    return this.applyDoc(col, id, val, batch);
   }
 
-  private applyDoc(col: CollectionName, id: string, val: Doc | null): boolean {
-    if (col === 'tatami') {
-      this.guard.cancel(id);
-      this.guard.markApplied(id);
-      if (val) this.hooks.matSync(id, val as MatDoc);
+  private applyDoc(col: CollectionName, id: string, val: Doc | null, batch?: ReplicaBatch): boolean {
+    if (orderingOf(col)) {
+      this.guard.cancel(docKey(col, id));
+      this.guard.markApplied(docKey(col, id));
+      if (val) this.hooks.applied(col, id, val);
     }
     // A local write still waiting to be sent is newer than anything the server has.
     if (this.pending.has(docKey(col, id))) return false;
-    putDoc(this.replica, col, id, val);
+    if (batch) batch.put(col, id, val);
+    else putDoc(this.replica, col, id, val);
     return true;
   }
 
@@ -325,6 +348,12 @@ export class HallStore implements Store {
       timeoutMs,
     });
   }
+}
+
+/** The replica's copy of a document of a map collection. */
+export function localDoc(replica: Replica, col: CollectionName, id: string): Doc | undefined {
+  if (col === 'meta') return undefined;
+  return (replica[col] as Readonly<Record<string, Doc>>)[id];
 }
 
 function wire(w: PendingWrite): { col: string; id: string; val: Doc | null } {

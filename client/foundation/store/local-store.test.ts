@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { emptyReplica } from '../model/collections';
+import { emptyReplica } from '../../model/collections';
 import { localKeys, LocalStore, TEXT_LOCAL_ARCHIVE_FAILED, TEXT_LOCAL_SAVE_FAILED, type ChannelLike, type StorageLike } from './local-store';
 import type { StoreHooks } from './types';
 
@@ -34,7 +34,7 @@ const keys = localKeys('judo');
 
 function tab(storage: MemoryStorage, bus: Bus) {
   const toasts: string[] = [];
-  const hooks: StoreHooks = { matSync: () => {}, isMatController: () => false, toast: (t) => toasts.push(t), status: () => {} };
+  const hooks: StoreHooks = { applied: () => {}, owns: () => false, toast: (t) => toasts.push(t), status: () => {} };
   let hide: () => void = () => {};
   const replica = emptyReplica();
   const store = new LocalStore({

@@ -1,10 +1,11 @@
 // Local mode: no server and no host database. The tournament lives in this browser's storage and
 // is shared only with the other tabs of this browser (a broadcast channel and storage events).
-import { docKey, type CollectionName, type DocTypes, type Replica } from '../model/collections';
-import type { Doc, MatDoc, Settings } from '../model/documents';
+import { docKey, MAP_COLLECTIONS, type CollectionName, type DocTypes, type Replica } from '../../model/collections';
+import type { Doc, Settings } from '../../model/documents';
 import { targetError } from './hall-store';
 import { putDoc, type PendingWrite } from './replica-writes';
-import { isPlainObject, type Store, type StoreHooks, type WriteAction } from './types';
+import { orderingOf } from './ordering';
+import { isPlainObject, written, type Store, type StoreHooks, type WriteAction, type Written } from './types';
 
 export const TEXT_LOCAL_SAVE_FAILED = 'Браузер не сохранил данные: закончилось место или запрещено хранилище';
 export const TEXT_LOCAL_ARCHIVE_FAILED =
@@ -86,11 +87,11 @@ export class LocalStore implements Store {
     this.onChange();
   }
 
-  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void> {
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Written {
     return this.write(col, id, doc as Doc);
   }
 
-  del(col: CollectionName, id: string): Promise<void> {
+  del(col: CollectionName, id: string): Written {
     return this.write(col, id, null);
   }
 
@@ -121,19 +122,16 @@ export class LocalStore implements Store {
     }
   }
 
-  private write(col: CollectionName, id: string, val: Doc | null): Promise<void> {
+  private write(col: CollectionName, id: string, val: Doc | null): Written {
     const bad = targetError(col, id, val);
-    if (bad) return Promise.reject(bad);
-    if (col === 'archive') {
-      this.writeArchive(id, val);
-      return Promise.resolve();
-    }
+    if (bad) return written(false, Promise.reject(bad));
+    if (col === 'archive') return written(this.writeArchive(id, val));
     if (!this.env.storage) {
       // Nothing can be kept: the change lives for this page's life only.
       putDoc(this.replica, col, id, val);
       this.hooks.toast(TEXT_LOCAL_SAVE_FAILED);
       this.onChange();
-      return Promise.resolve();
+      return written(true);
     }
     this.dirty.set(docKey(col, id), { col, id, val });
     putDoc(this.replica, col, id, val);
@@ -142,10 +140,11 @@ export class LocalStore implements Store {
       setTimeout(() => this.flush(), 0);
     }
     this.onChange();
-    return Promise.resolve();
+    return written(true);
   }
 
-  private writeArchive(id: string, val: Doc | null): void {
+  /** False when the browser refused to keep the history: the replica stays as it was. */
+  private writeArchive(id: string, val: Doc | null): boolean {
     const arch = this.readArchive();
     if (val === null) delete arch[id];
     else arch[id] = val;
@@ -154,12 +153,13 @@ export class LocalStore implements Store {
       this.env.storage.setItem(this.keys.archive, JSON.stringify(arch));
     } catch {
       this.hooks.toast(TEXT_LOCAL_ARCHIVE_FAILED, 7000);
-      return;
+      return false;
     }
     this.flush();
     putDoc(this.replica, 'archive', id, val);
     this.post();
     this.onChange();
+    return true;
   }
 
   private post(): void {
@@ -203,7 +203,10 @@ export class LocalStore implements Store {
     r.archive = map(arch);
     r.devices = {};
     r.grants = {};
-    for (const [id, d] of Object.entries(r.tatami)) this.hooks.matSync(id, d as MatDoc);
+    for (const col of MAP_COLLECTIONS) {
+      if (!orderingOf(col)) continue;
+      for (const [id, d] of Object.entries(r[col] as Record<string, Doc>)) this.hooks.applied(col, id, d);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Copy-on-write changes of the replica: a changed collection gets a new map object, so an
 // unchanged map tells screens and the renderer that nothing in it changed.
-import { docKey, isCollection, MAP_COLLECTIONS, type CollectionName, type Replica } from '../model/collections';
-import type { Doc, MatDoc, Settings } from '../model/documents';
+import { docKey, isCollection, MAP_COLLECTIONS, type CollectionName, type Replica } from '../../model/collections';
+import type { Doc, Settings } from '../../model/documents';
 import { isPlainObject } from './types';
 
 export function putDoc(replica: Replica, col: CollectionName, id: string, doc: Doc | null): void {
@@ -15,6 +15,43 @@ export function putDoc(replica: Replica, col: CollectionName, id: string, doc: D
   if (doc === null) delete next[id];
   else next[id] = doc;
   (replica as unknown as Record<string, unknown>)[col] = next;
+}
+
+/**
+ * Many changes at once (one answer of the server): each changed collection is copied once, not
+ * once per document, so a change list of thousands of documents costs as much as one copy.
+ */
+export class ReplicaBatch {
+  private readonly maps = new Map<Exclude<CollectionName, 'meta'>, Record<string, Doc>>();
+
+  constructor(private readonly replica: Replica) {}
+
+  put(col: CollectionName, id: string, doc: Doc | null): void {
+    if (col === 'meta') {
+      putDoc(this.replica, col, id, doc);
+      return;
+    }
+    let m = this.maps.get(col);
+    if (!m) {
+      m = { ...(this.replica[col] as Record<string, Doc>) };
+      this.maps.set(col, m);
+    }
+    if (doc === null) delete m[id];
+    else m[id] = doc;
+  }
+
+  /** The document as the batch has it so far. */
+  get(col: CollectionName, id: string): Doc | undefined {
+    if (col === 'meta') return undefined;
+    return (this.maps.get(col) ?? (this.replica[col] as Record<string, Doc>))[id];
+  }
+
+  /** Puts the new maps into the replica. */
+  commit(): void {
+    const r = this.replica as unknown as Record<string, unknown>;
+    for (const [col, m] of this.maps) r[col] = m;
+    this.maps.clear();
+  }
 }
 
 export interface PendingWrite {
@@ -109,4 +146,3 @@ export function assignFullState(replica: Replica, fs: FullState): void {
   for (const col of MAP_COLLECTIONS) r[col] = fs.maps[col];
 }
 
-export const seqOf = (d: MatDoc | undefined | null): number => (typeof d?.seq === 'number' ? d.seq : 0);

@@ -1,6 +1,6 @@
 // The store: the only way screens read and write tournament data, in any of three modes.
-import type { CollectionName, DocTypes, Replica } from '../model/collections';
-import type { MatDoc } from '../model/documents';
+import type { CollectionName, DocTypes, Replica } from '../../model/collections';
+import type { Doc } from '../../model/documents';
 
 export type StoreMode = 'hall' | 'local' | 'db';
 
@@ -29,27 +29,42 @@ export interface Store {
   readonly info: PingInfo | null;
   readonly replica: Replica;
   start(onChange: () => void): void;
-  /** Resolves once the replica holds the document; never waits for the network. */
-  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Promise<void>;
-  del(col: CollectionName, id: string): Promise<void>;
+  /**
+   * Writes a whole document. The answer says at once whether the write was applied to the
+   * replica (`applied`) or refused (access rules, read-only mode, a bad target); as a promise it
+   * resolves once the replica holds the document, and never waits for the network.
+   */
+  set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Written;
+  del(col: CollectionName, id: string): Written;
   /** Runs many writes with a progress label: in one turn (one request) or, in db mode, one by one. */
   batch(label: string, actions: readonly WriteAction[]): Promise<void>;
 }
 
+/** The answer of a write: a promise that also tells at once whether the write was applied. */
+export interface Written extends Promise<void> {
+  readonly applied: boolean;
+}
+
+export function written(applied: boolean, p: Promise<void> = Promise.resolve()): Written {
+  return Object.assign(p, { applied });
+}
+
+export type WriteResult = Written;
+
 /** What the stores need from the page around them; tests pass their own. */
 export interface StoreHooks {
-  /** Every mat document that is applied goes through the mat-clock synchroniser. */
-  matSync(id: string, doc: MatDoc): void;
-  /** True when this window is the control panel of the mat with this document id. */
-  isMatController(id: string): boolean;
+  /** Every applied document of an ordered collection passes here (the mat-clock synchroniser). */
+  applied(col: CollectionName, id: string, doc: Doc): void;
+  /** True when this window is the writer of that document (the mat's own panel). */
+  owns(col: CollectionName, id: string): boolean;
   toast(text: string, ms?: number): void;
   /** The connection state (`fail`, `readonly`) changed. */
   status(): void;
 }
 
 export const noHooks: StoreHooks = {
-  matSync: () => {},
-  isMatController: () => false,
+  applied: () => {},
+  owns: () => false,
   toast: () => {},
   status: () => {},
 };
