@@ -1,14 +1,22 @@
-// The application entry. Each part of the application registers its screens, actions and hooks
-// from its own folder when its module is imported here.
-import { JE } from './foundation/engine';
-import { startApplication } from './foundation/shell/start';
-// Parts of the application, each registering itself (one line per folder), for example:
-// import './registration';
-import './registration/athletes';
-import './registration/settings';
-import './foundation/devices';
-import './foundation/links';
-import './mat/board-binding';
-import './registration/weighin';
+// The application entry: the shell first, then every part of the application installs its
+// routes, actions and hooks, in this order; then the page starts.
+import { JE } from './foundation/je';
+import { installDevices } from './foundation/devices';
+import { installLinks } from './foundation/links';
+import { installShell, startApplication } from './foundation/shell/start';
+import { installMatBoards } from './mat/board-binding';
+import { installAthletes } from './registration/athletes';
+import { installSettings } from './registration/settings';
+import { installSignal } from './registration/signal';
+import { installWeighin } from './registration/weighin';
+
+installShell();
+installSettings();
+installSignal();
+installAthletes();
+installWeighin();
+installDevices();
+installLinks();
+installMatBoards();
 
 void startApplication(JE());

@@ -1,8 +1,9 @@
 // The page's single replica, screen state and store, shared by the shell and every screen.
-import { emptyReplica, type Replica } from './model/collections';
-import type { EffectiveSettings } from './model/documents';
-import { buildSport } from './model/build-sport';
-import { EffectiveSettingsCache } from './model/settings';
+import { emptyReplica, type Replica } from '../model/collections';
+import type { EffectiveSettings } from '../model/documents';
+import { buildSport } from './build-sport';
+import type { EffectiveSettingsCache } from '../engine/settings';
+import { JE } from './je';
 import { ServerClock } from './store/server-clock';
 import type { Store } from './store/types';
 import { newUi, type Ui } from './shell/ui-state';
@@ -12,10 +13,11 @@ export const state: Replica = emptyReplica();
 export const ui: Ui = newUi();
 export const serverClock = new ServerClock();
 
-const settingsCache = new EffectiveSettingsCache(() => buildSport());
+let settingsCache: EffectiveSettingsCache | null = null;
 
-/** The settings every screen reads its rules from. */
+/** The settings every screen reads its rules from (the engine's reading, cached by document). */
 export function settings(): EffectiveSettings {
+  settingsCache ??= new (JE().EffectiveSettingsCache)(() => buildSport());
   return settingsCache.get(state.settings);
 }
 

@@ -1,8 +1,9 @@
 // The access rules as the shell consults them: write checks, screen forcing, navigation, the
 // pending-window note and the heartbeat, and the `access` object of the bridge.
 import { deviceId, state } from '../app-context';
-import type { CollectionName } from '../model/collections';
-import type { Doc } from '../model/documents';
+import type { CollectionName } from '../../model/collections';
+import type { Doc } from '../../model/documents';
+import { EMPTY } from '../kit/html';
 import type { AccessPolicy } from '../shell/registry';
 import {
   accessControlOn,
@@ -68,7 +69,7 @@ export const accessPolicy: AccessPolicy = {
   navRoutes: (routes) => navByRole(currentFacts(), routes),
   note(ctx) {
     const want = pendingWant(currentFacts());
-    return want ? pendingNote(want, deviceCode(deviceId()), ctx.settings) : '';
+    return want ? pendingNote(want, deviceCode(deviceId()), ctx.settings) : EMPTY;
   },
   heartbeat: sendHeartbeat,
   bridge: () => accessBridge,

@@ -1,13 +1,13 @@
 // The client's write rules by role, and who counts as the main computer.
 import { describe, expect, it } from 'vitest';
-import type { CollectionName } from '../model/collections';
-import type { Doc, GrantDoc, Settings } from '../model/documents';
-import { effectiveSettingsOf } from '../model/settings';
+import type { CollectionName } from '../../model/collections';
+import type { Category, Doc, GrantDoc, Settings } from '../../model/documents';
+import { effectiveSettingsOf } from '../../engine/settings';
 import { accessControlOn, activeRole, canWrite, isMain, pendingWant, type AccessFacts } from './access-rules';
 
 const ME = 'dme';
 const settings: Settings = { name: 'Кубок', adminId: 'dmain', tatami: 3, diploma: { a: 1 }, matCrew: { '1': { ref: ['Судья'] } } };
-const cat = { id: 'u13_m_66', w: '66', matches: [{ id: 'm1', res: { w: 'a' } }] };
+const cat = { id: 'u13_m_66', w: '66', matches: [{ id: 'm1', res: { w: 'a' } }] } as never as Category;
 
 function facts(grant: GrantDoc | null, over: Partial<AccessFacts> = {}): AccessFacts {
   return { mode: 'hall', local: false, settings, grants: grant ? { [ME]: grant } : {}, deviceId: ME, want: '', ...over };

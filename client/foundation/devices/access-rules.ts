@@ -1,8 +1,8 @@
 // Who this window is under access control, and what it may write: the client's mirror of the hall
 // server's rules. The server's answer is the one that protects the data; these rules keep the
 // screens honest and save a round trip for writes that would be refused anyway.
-import type { CollectionName } from '../model/collections';
-import type { Category, Doc, GrantDoc, Settings } from '../model/documents';
+import type { CollectionName } from '../../model/collections';
+import type { Category, Doc, GrantDoc, Settings } from '../../model/documents';
 import type { StoreMode } from '../store/types';
 import { isDisplayRole, matRole } from './roles';
 

@@ -1,6 +1,6 @@
 // The granting actions' documents, the online rule and the rows of the devices table.
 import { describe, expect, it } from 'vitest';
-import { effectiveSettingsOf } from '../model/settings';
+import { effectiveSettingsOf } from '../../engine/settings';
 import { cleanable, deviceRows, devicesTable } from './devices-table';
 import { allowScreen, chooseRole, removeExtra, switchOff } from './grant-edits';
 import { LastSeen, ONLINE_MS } from './last-seen';
@@ -85,7 +85,7 @@ describe('devices table', () => {
   });
 
   it('renders the state chips, the selector and the actions', () => {
-    const html = devicesTable(rows, s, true);
+    const html = devicesTable(rows, s, true).text;
     expect(html).toContain('Удалить не на связи (2)');
     expect(html).toContain('ещё окно просит: Главный судья — пульт');
     expect(html).toContain('просит: Табло татами 2');
@@ -94,6 +94,6 @@ describe('devices table', () => {
     expect(html).toContain('PIN главного компьютера (задан)');
     expect(html).toContain('<option value="ruk-2"');
     expect(html).not.toContain('<option value="ruk-3"');
-    expect(devicesTable([], s, false)).toContain('Пока ни одно устройство не подключилось.');
+    expect(devicesTable([], s, false).text).toContain('Пока ни одно устройство не подключилось.');
   });
 });

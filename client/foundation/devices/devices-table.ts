@@ -1,6 +1,6 @@
 // The devices table of the main computer: every other device, its state and the screen it may show.
-import { escapeHtml } from '../shell/escape';
-import type { DeviceDoc, EffectiveSettings, GrantDoc } from '../model/documents';
+import type { DeviceDoc, EffectiveSettings, GrantDoc } from '../../model/documents';
+import { html, options, type SafeHtml } from '../kit/html';
 import { grantedRoles } from './access-rules';
 import { deviceCode } from './device-code';
 import { foldAttrs } from './folds';
@@ -70,57 +70,42 @@ export function cleanable(rows: DeviceRow[]): DeviceRow[] {
   return rows.filter((r) => !r.online && r.roles.length === 0);
 }
 
-function stateCell(r: DeviceRow, s: EffectiveSettings): string {
+function stateCell(r: DeviceRow, s: EffectiveSettings): SafeHtml {
   const chip = r.revoked
-    ? '<span class="chip bad">отключено</span>'
+    ? html`<span class="chip bad">отключено</span>`
     : r.roles.length
-      ? '<span class="chip ok">доступ выдан</span>'
-      : '<span class="chip warn">ждёт доступа</span>';
-  const online = `<span class="online ${r.online ? 'on' : 'off'}">${r.online ? 'на связи' : 'не на связи'}</span>`;
-  const asks = r.asks
-    ? `<div class="asks">${r.roles.length ? 'ещё окно просит: ' : 'просит: '}${escapeHtml(roleLabel(r.asks, s))}</div>`
-    : '';
-  return `${chip} ${online}${asks}`;
+      ? html`<span class="chip ok">доступ выдан</span>`
+      : html`<span class="chip warn">ждёт доступа</span>`;
+  const online = html`<span class="online ${r.online ? 'on' : 'off'}">${r.online ? 'на связи' : 'не на связи'}</span>`;
+  const asks = r.asks ? html`<div class="asks">${r.roles.length ? 'ещё окно просит: ' : 'просит: '}${roleLabel(r.asks, s)}</div>` : '';
+  return html`${chip} ${online}${asks}`;
 }
 
-function roleSelect(r: DeviceRow, s: EffectiveSettings): string {
+function roleSelect(r: DeviceRow, s: EffectiveSettings): SafeHtml {
   const current = r.roles[0] ?? '';
   const roles = grantableRoles(s);
   // A role outside this tournament's list (more mats before) still shows what the device has.
   if (current && !roles.includes(current)) roles.push(current);
-  const opts = [`<option value=""${current ? '' : ' selected'}>Без доступа</option>`]
-    .concat(
-      roles.map(
-        (role) =>
-          `<option value="${escapeHtml(role)}"${role === current ? ' selected' : ''}>${escapeHtml(roleLabel(role, s))}</option>`,
-      ),
-    )
-    .join('');
-  return `<select data-chg="devRole" data-id="${escapeHtml(r.id)}" aria-label="Экран устройства ${r.code}">${opts}</select>`;
+  const list: Array<[string, string]> = [['', 'Без доступа'], ...roles.map((role): [string, string] => [role, roleLabel(role, s)])];
+  return html`<select data-chg="devRole" data-id="${r.id}" aria-label="Экран устройства ${r.code}">${options(list, current)}</select>`;
 }
 
-function actionsCell(r: DeviceRow, s: EffectiveSettings): string {
-  const id = escapeHtml(r.id);
+function actionsCell(r: DeviceRow, s: EffectiveSettings): SafeHtml {
   const extras = r.roles
     .slice(1)
     .map(
       (role) =>
-        `<span class="chip extra">Ещё окна: ${escapeHtml(roleLabel(role, s))} ` +
-        `<button type="button" class="x" data-act="devExtraDel" data-id="${id}" data-r="${escapeHtml(role)}" ` +
-        `title="Убрать этот экран" aria-label="Убрать этот экран">×</button></span>`,
-    )
-    .join('');
+        html`<span class="chip extra">Ещё окна: ${roleLabel(role, s)} <button type="button" class="x" data-act="devExtraDel" data-id="${r.id}" data-r="${role}" title="Убрать этот экран" aria-label="Убрать этот экран">×</button></span>`,
+    );
   const allow = r.asks
-    ? `<button type="button" class="btn small pri" data-act="devAllow" data-id="${id}">${
-        r.roles.length ? 'Разрешить и это окно' : 'Разрешить'
-      }</button>`
+    ? html`<button type="button" class="btn small pri" data-act="devAllow" data-id="${r.id}">${r.roles.length ? 'Разрешить и это окно' : 'Разрешить'}</button>`
     : '';
-  const off = r.roles.length ? `<button type="button" class="btn small" data-act="devOff" data-id="${id}">Отключить</button>` : '';
-  const del = `<button type="button" class="btn small danger" data-act="devDel" data-id="${id}" title="Убрать устройство из списка">Удалить</button>`;
-  return `${extras}${allow}${off}${del}`;
+  const off = r.roles.length ? html`<button type="button" class="btn small" data-act="devOff" data-id="${r.id}">Отключить</button>` : '';
+  const del = html`<button type="button" class="btn small danger" data-act="devDel" data-id="${r.id}" title="Убрать устройство из списка">Удалить</button>`;
+  return html`${extras}${allow}${off}${del}`;
 }
 
-export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: boolean): string {
+export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: boolean): SafeHtml {
   const mat = s.sport === 'judo' ? 'свой татами' : 'свой ковёр';
   const intro =
     'Этот компьютер главный. Устройство открывает ссылку или QR-код и ждёт: на его экране код из четырёх цифр. ' +
@@ -128,27 +113,14 @@ export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: bo
     'показывают, секретарь работает во всех разделах.';
   const clean = cleanable(rows).length;
   const body = rows.length
-    ? `<div class="row end"><button type="button" class="btn small" data-act="devClean">Удалить не на связи (${clean})</button></div>` +
-      '<table class="devtable"><thead><tr><th>Код</th><th>Устройство</th><th>Состояние</th><th>Экран</th><th></th></tr></thead><tbody>' +
-      rows
-        .map(
-          (r) =>
-            `<tr data-dev="${escapeHtml(r.id)}" class="${r.online ? 'online' : 'offline'}">` +
-            `<td class="code num">${r.code}</td>` +
-            `<td>${escapeHtml(r.label || 'Устройство')}` +
-            (r.w || r.route ? `<div class="mute small">${escapeHtml([r.w, r.route].filter(Boolean).join(' · '))}</div>` : '') +
-            `</td><td>${stateCell(r, s)}</td><td>${roleSelect(r, s)}</td><td><div class="acts">${actionsCell(r, s)}</div></td></tr>`,
-        )
-        .join('') +
-      '</tbody></table>'
-    : '<p class="mute empty">Пока ни одно устройство не подключилось. Откройте на нём ссылку или QR-код ниже.</p>';
-  return (
-    `<section class="card devices" id="devices"><h2>Устройства</h2><p>${intro}</p>${body}` +
-    `<details class="pin"${foldAttrs('devPin')}><summary>PIN главного компьютера${pinSet ? ' (задан)' : ''}</summary>` +
-    '<p>PIN нужен, чтобы сделать главным другой компьютер, например если этот сломается. ' +
-    'На другом устройстве нажмите «Это главный компьютер» и введите PIN.</p>' +
-    '<form data-submit="setPin" class="row" autocomplete="off"><label class="field">Новый PIN ' +
-    '<input id="new-pin" name="pin" type="password" inputmode="numeric" autocomplete="new-password"></label>' +
-    '<button type="submit" class="btn">Сохранить PIN</button></form></details></section>'
-  );
+    ? html`<div class="row end"><button type="button" class="btn small" data-act="devClean">Удалить не на связи (${clean})</button></div><table class="devtable"><thead><tr><th>Код</th><th>Устройство</th><th>Состояние</th><th>Экран</th><th></th></tr></thead><tbody>${rows.map(
+        (r) =>
+          html`<tr data-dev="${r.id}" data-key="${r.id}" class="${r.online ? 'online' : 'offline'}"><td class="code num">${r.code}</td><td>${r.label || 'Устройство'}${
+            r.w || r.route ? html`<div class="mute small">${[r.w, r.route].filter(Boolean).join(' · ')}</div>` : ''
+          }</td><td>${stateCell(r, s)}</td><td>${roleSelect(r, s)}</td><td><div class="acts">${actionsCell(r, s)}</div></td></tr>`,
+      )}</tbody></table>`
+    : html`<p class="mute empty">Пока ни одно устройство не подключилось. Откройте на нём ссылку или QR-код ниже.</p>`;
+  return html`<section class="card devices" id="devices"><h2>Устройства</h2><p>${intro}</p>${body}<details class="pin"${foldAttrs('devPin')}><summary>PIN главного компьютера${
+    pinSet ? ' (задан)' : ''
+  }</summary><p>PIN нужен, чтобы сделать главным другой компьютер, например если этот сломается. На другом устройстве нажмите «Это главный компьютер» и введите PIN.</p><form data-submit="setPin" class="row" autocomplete="off"><label class="field">Новый PIN <input id="new-pin" name="pin" type="password" inputmode="numeric" autocomplete="new-password"></label><button type="submit" class="btn">Сохранить PIN</button></form></details></section>`;
 }

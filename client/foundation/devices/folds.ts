@@ -1,12 +1,13 @@
 // Folded sections keep their open or closed state across renders: screens are rebuilt on every
 // change, and a section the user just opened must not close under their hands.
+import { attrs, type SafeHtml } from '../kit/html';
+
 const state = new Map<string, boolean>();
 let installed = false;
 
 /** The attributes of a `<details>` element whose state is remembered under `key`. */
-export function foldAttrs(key: string, openByDefault = false): string {
-  const open = state.get(key) ?? openByDefault;
-  return ` data-fold="${key}"${open ? ' open' : ''}`;
+export function foldAttrs(key: string, openByDefault = false): SafeHtml {
+  return attrs({ 'data-fold': key, open: state.get(key) ?? openByDefault });
 }
 
 export function installFoldTracking(): void {

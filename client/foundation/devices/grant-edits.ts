@@ -1,6 +1,6 @@
 // The grant documents the main computer writes for each granting action. Each returns a new
 // document and keeps the fields it does not manage.
-import type { GrantDoc } from '../model/documents';
+import type { GrantDoc } from '../../model/documents';
 import { grantedRoles } from './access-rules';
 
 function liveRoles(g: GrantDoc | undefined): string[] {

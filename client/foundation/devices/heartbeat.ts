@@ -1,7 +1,7 @@
 // The device announces itself: its document in `devices` tells the main computer what it is, what
 // its window asks for and that it is still there.
 import { hasStore, state, store, ui } from '../app-context';
-import type { DeviceDoc } from '../model/documents';
+import type { DeviceDoc } from '../../model/documents';
 import { hasMainRights, ownGrant } from './access-rules';
 import { currentFacts } from './access-facts';
 import { deviceLabel } from './user-agent';

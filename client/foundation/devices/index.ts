@@ -7,17 +7,19 @@ import { accessPolicy, showsDevicesTable } from './access-policy';
 import { becomeAdmin, devAllow, devClean, devDel, devExtraDel, devOff, devRole, lastSeen, setPin } from './device-actions';
 import { installFoldTracking } from './folds';
 
-setAccessPolicy(accessPolicy);
-installFoldTracking();
-registerActions({ devAllow, devExtraDel, devOff, devDel, devClean });
-registerChanges({ devRole });
-registerSubmits({ setPin, becomeAdmin });
-registerPeriodic('heartbeat', () => {
-  if (!showsDevicesTable()) return;
-  lastSeen.observe(state.devices, Date.now());
-  // A device that went silent changes nothing in the store: the table is refreshed by the clock.
-  if (ui.route === 'svyaz') render();
-});
+export function installDevices(): void {
+  setAccessPolicy(accessPolicy);
+  installFoldTracking();
+  registerActions({ devAllow, devExtraDel, devOff, devDel, devClean });
+  registerChanges({ devRole });
+  registerSubmits({ setPin, becomeAdmin });
+  registerPeriodic('heartbeat', () => {
+    if (!showsDevicesTable()) return;
+    lastSeen.observe(state.devices, Date.now());
+    // A device that went silent changes nothing in the store: the table is refreshed by the clock.
+    if (ui.route === 'svyaz') render();
+  });
+}
 
 export { showsDevicesTable } from './access-policy';
 export { devicesSection } from './devices-section';

@@ -1,6 +1,6 @@
 // When the main computer last saw each device's heartbeat change. Kept only in this page: every
 // page load starts afresh, and a device seen for the first time counts as just seen.
-import type { DeviceDoc } from '../model/documents';
+import type { DeviceDoc } from '../../model/documents';
 
 export const ONLINE_MS = 50_000;
 

@@ -1,6 +1,6 @@
 // The roles a main computer grants, their labels in selectors and messages, and which of them
 // only show something (display roles need no grant of their own once a device is granted).
-import type { EffectiveSettings } from '../model/documents';
+import type { EffectiveSettings } from '../../model/documents';
 
 export const FIXED_ROLES = ['full', 'glavsud', 'nagrada', 'vesy', 'info', 'uchtablo'] as const;
 

@@ -1,8 +1,16 @@
 // Which screen a device shows, and which navigation its header offers, by its grant.
-import { describe, expect, it } from 'vitest';
-import type { GrantDoc } from '../model/documents';
+import { beforeAll, describe, expect, it } from 'vitest';
+import * as engine from '../../engine/index';
+import { definePlannedRoutes } from '../shell/planned-routes';
+import type { GrantDoc } from '../../model/documents';
 import type { AccessFacts } from './access-rules';
 import { forceScreen, navByRole, type WindowRoute } from './screen-forcing';
+
+// The route sets (head-judge screens, award screens) come from the route records.
+beforeAll(() => {
+  (globalThis as { JE?: unknown }).JE = engine;
+  definePlannedRoutes();
+});
 
 const ME = 'dme';
 function facts(grant: GrantDoc | null, want = ''): AccessFacts {

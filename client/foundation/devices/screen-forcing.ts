@@ -1,12 +1,13 @@
 // Which screen a device that is not the main computer shows, whatever its window asked for, and
 // which navigation buttons its header offers.
-import { HEAD_JUDGE_ROUTES } from '../shell/header';
+import { routeIs } from '../kit/routes';
 import { accessControlOn, activeRole, isMain, ownGrant, type AccessFacts } from './access-rules';
 import { infoRole, matRole } from './roles';
 
-const NAGRADA_ROUTES: readonly string[] = ['nagrada', 'itogi'];
+const headJudge = (r: string): boolean => routeIs(r, 'headJudge');
+const award = (r: string): boolean => routeIs(r, 'award');
 /** The head judge also looks at the scoreboards. */
-const GLAVSUD_STAY: readonly string[] = [...HEAD_JUDGE_ROUTES, 'tablo'];
+const headJudgeStays = (r: string): boolean => headJudge(r) || r === 'tablo';
 
 export type Forced = { route: string; tat?: number; infoBoard?: number } | 'wait' | null;
 
@@ -31,8 +32,8 @@ export function forceScreen(f: AccessFacts, w: WindowRoute): Forced {
     return { route: 'info', infoBoard: board > 0 ? Math.min(4, board) : own };
   }
   if (role === 'uchtablo' || role === 'vesy') return { route: role };
-  if (role === 'glavsud') return GLAVSUD_STAY.includes(w.route) ? null : { route: 'glavsud' };
-  if (role === 'nagrada') return NAGRADA_ROUTES.includes(w.route) ? null : { route: 'nagrada' };
+  if (role === 'glavsud') return headJudgeStays(w.route) ? null : { route: 'glavsud' };
+  if (role === 'nagrada') return award(w.route) ? null : { route: 'nagrada' };
   if (role === 'full') return w.route === 'svyaz' ? { route: 'turnir' } : null;
   return 'wait';
 }
@@ -42,7 +43,7 @@ export function navByRole(f: AccessFacts, routes: string[]): string[] {
   if (!accessControlOn(f) || isMain(f)) return routes;
   const role = activeRole(f);
   if (role === 'full') return routes.filter((r) => r !== 'svyaz');
-  if (role === 'glavsud') return routes.filter((r) => HEAD_JUDGE_ROUTES.includes(r));
-  if (role === 'nagrada') return routes.filter((r) => NAGRADA_ROUTES.includes(r));
+  if (role === 'glavsud') return routes.filter(headJudge);
+  if (role === 'nagrada') return routes.filter(award);
   return [];
 }

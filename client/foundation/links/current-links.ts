@@ -1,6 +1,6 @@
 // The links of this page: its mode, the server's addresses and this computer's chosen address.
 import { hasStore, settings, store, ui } from '../app-context';
-import { browserStorage } from '../model/device-id';
+import { browserStorage } from '../devices/device-id';
 import { ADDR_KEY, baseAddress, chosenAddress, secureBase, type LinkBase } from './addresses';
 import { publishedAddress } from './published-address';
 import { screenLinks, type LinkBases, type ScreenLink } from './screen-links';

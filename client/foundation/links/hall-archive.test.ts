@@ -5,10 +5,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { unzipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
-import { buildHallArchive, isExecutable } from './hall-archive';
+import * as engine from '../../engine/index';
+import { buildHallArchive, isExecutable } from '../../engine/hall-archive';
 import { archiveFiles } from './hall-setup';
 import { hallDataFile, serverJson } from './hall-data';
 import { parseHallFiles } from './hall-files';
+
+(globalThis as { JE?: unknown }).JE = engine;
 
 const enc = new TextEncoder();
 const exe = Uint8Array.from({ length: 3000 }, (_, i) => (i * 7 + 3) % 256);
@@ -117,7 +120,7 @@ describe('tournament data for the hall server', () => {
       settings: { name: 'Кубок, «весна»', adminId: 'd1', adminPin: 'abc', tatami: 2 },
       athletes: { a1: { id: 'a1', name: 'Иванов' } as never },
       cats: {},
-      tatami: { t1: { seq: 3, log: [1, 2] } },
+      tatami: { t1: { seq: 3, log: [1, 2] } as never },
     });
     expect(text).toBe(
       '{"meta": {"settings": {"name": "Кубок, «весна»", "tatami": 2}}, "athletes": {"a1": {"id": "a1", "name": "Иванов"}}, ' +

@@ -1,7 +1,7 @@
 // The tournament as the hall server's data file, for moving it into the hall network: settings
 // without the main computer and its PIN (the hall's own computer becomes the main one), the
 // entries, categories and mats, and no devices, grants or history.
-import type { Replica } from '../model/collections';
+import type { Replica } from '../../model/collections';
 
 /** One line with ", " and ": " between members, non-ASCII text as it is: the server's own form. */
 export function serverJson(v: unknown): string {

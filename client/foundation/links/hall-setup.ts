@@ -1,12 +1,14 @@
 // Outside the hall network: the section that hands out the hall network as one archive.
-import { state, ui } from '../app-context';
-import { escapeHtml } from '../shell/escape';
+import { state } from '../app-context';
+import { templateBytes, TEMPLATE_NAME } from '../entry-template';
+import { html, type SafeHtml } from '../kit/html';
+import { defineSlice } from '../kit/slices';
 import { saveFile } from '../shell/save-file';
 import { toast } from '../shell/toast';
 import type { FieldElement } from '../shell/registry';
-import { templateBytes, TEMPLATE_NAME } from '../../registration/import/template';
 import { foldAttrs } from '../devices/folds';
-import { buildHallArchive, isExecutable, type ArchiveFile } from './hall-archive';
+import type { ArchiveFile } from '../../engine/index';
+import { JE } from '../je';
 import { hallDataFile } from './hall-data';
 import { decodeBase64, pageHallFiles, type HallFiles } from './hall-files';
 import { rebuiltPage } from './page-source';
@@ -15,10 +17,14 @@ export const TEXT_ARCHIVE_FAILED = 'Не удалось собрать архи�
 
 /** Whether the current tournament goes into the archive: ticked by default when it has entries. */
 function carryTournament(): boolean {
-  return typeof ui.hallCarry === 'boolean' ? ui.hallCarry : Object.keys(state.athletes).length > 0;
+  const chosen = hallSetup.get().carry;
+  return chosen ?? Object.keys(state.athletes).length > 0;
 }
 
-export function hallSetupSection(hf: HallFiles, hasBase: boolean): string {
+/** The secretary's choice of carrying the tournament along, until they change it. */
+export const hallSetup = defineSlice<{ carry: boolean | null }>('hallSetup', () => ({ carry: null }));
+
+export function hallSetupSection(hf: HallFiles, hasBase: boolean): SafeHtml {
   const carry = carryTournament();
   const title = hasBase ? 'Работа без интернета: установить сеть зала' : 'Установить сеть зала';
   const steps = [
@@ -29,22 +35,15 @@ export function hallSetupSection(hf: HallFiles, hasBase: boolean): string {
       'а в шапке программы появится «Сеть зала подключена».',
     'QR-коды для пультов, табло и телевизоров — в разделе «Подключение устройств».',
   ];
-  return (
-    `<section class="card hall-setup" id="hall-setup"><details${foldAttrs('hallSetup', !hasBase)}><summary><h2>${title}</h2></summary>` +
-    '<p>Сеть зала связывает все устройства без интернета: один компьютер в зале работает сервером, пульты, табло и ' +
-    'телевизоры подключаются к нему по Wi-Fi через обычный роутер.</p>' +
-    `<label class="check"><input type="checkbox" id="hall-carry" data-chg="hallCarry"${carry ? ' checked' : ''}> ` +
-    'Перенести в сеть зала текущий турнир (участники, жеребьёвка, результаты)</label>' +
-    '<div class="row"><button type="button" class="btn pri" data-act="hallDownload">Скачать сеть зала</button>' +
-    `<span class="mute">архив ${escapeHtml(hf.dir)}.zip</span></div>` +
-    `<ol class="steps">${steps.map((s) => `<li>${escapeHtml(s)}</li>`).join('')}</ol>` +
-    '<p class="mute">Подробная инструкция — в файле README.txt внутри архива. История прошлых турниров остаётся в этом ' +
-    'браузере; нужные можно перенести через «История» → «Загрузить копию».</p></details></section>'
-  );
+  return html`<section class="card hall-setup" id="hall-setup"><details${foldAttrs('hallSetup', !hasBase)}><summary><h2>${title}</h2></summary><p>Сеть зала связывает все устройства без интернета: один компьютер в зале работает сервером, пульты, табло и телевизоры подключаются к нему по Wi-Fi через обычный роутер.</p><label class="check"><input type="checkbox" id="hall-carry" data-chg="hallCarry"${
+    carry ? html` checked` : ''
+  }> Перенести в сеть зала текущий турнир (участники, жеребьёвка, результаты)</label><div class="row"><button type="button" class="btn pri" data-act="hallDownload">Скачать сеть зала</button><span class="mute">архив ${hf.dir}.zip</span></div><ol class="steps">${steps.map(
+    (s) => html`<li>${s}</li>`,
+  )}</ol><p class="mute">Подробная инструкция — в файле README.txt внутри архива. История прошлых турниров остаётся в этом браузере; нужные можно перенести через «История» → «Загрузить копию».</p></details></section>`;
 }
 
 export function hallCarry(el: FieldElement): void {
-  ui.hallCarry = (el as HTMLInputElement).checked;
+  hallSetup.set({ carry: (el as HTMLInputElement).checked });
 }
 
 const utf8 = new TextEncoder();
@@ -56,7 +55,7 @@ export function archiveFiles(hf: HallFiles, page: string, template: Uint8Array |
     .map((name) => ({
       name,
       data: hf.b64.includes(name) ? decodeBase64(hf.files[name]!) : utf8.encode(hf.files[name]!),
-      executable: isExecutable(name),
+      executable: JE().isExecutable(name),
     }));
   const add = (name: string, bytes: Uint8Array): void => {
     if (!files.some((f) => f.name === name)) files.push({ name, data: bytes, executable: false });
@@ -75,7 +74,7 @@ export async function hallDownload(): Promise<void> {
     const page = rebuiltPage();
     if (!page) throw new Error('the page could not be rebuilt');
     const data = carryTournament() ? hallDataFile(state) : null;
-    zip = buildHallArchive(hf.dir, archiveFiles(hf, page, templateBytes(), data), ['arhiv'], new Date());
+    zip = JE().buildHallArchive(hf.dir, archiveFiles(hf, page, templateBytes(), data), ['arhiv'], new Date());
   } catch {
     toast(TEXT_ARCHIVE_FAILED);
     return;

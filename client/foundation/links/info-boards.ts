@@ -1,5 +1,5 @@
 // Which mats each information board of the hall shows.
-import type { EffectiveSettings } from '../model/documents';
+import type { EffectiveSettings } from '../../model/documents';
 
 /** The mats of each of the first `infoN` boards, consecutive, as configured or split evenly. */
 export function infoBoardMats(s: Pick<EffectiveSettings, 'tatami' | 'infoN' | 'infoCut'>): number[][] {

@@ -1,5 +1,5 @@
 // One card per screen link: what it is for, its QR code, the link, and the buttons.
-import { escapeHtml } from '../shell/escape';
+import { html, raw, type SafeHtml } from '../kit/html';
 import { QRSVG } from './qr-access';
 import type { ScreenLink } from './screen-links';
 
@@ -9,41 +9,32 @@ export const SECURE_NOTE =
   'При первом открытии браузер предупредит о сертификате — нажмите «Дополнительно» → «Перейти на сайт».';
 
 /** "Открыть здесь": the mat screens carry their mat; an information board opens by its address. */
-function openHere(l: ScreenLink): string {
-  if (/^info-\d+$/.test(l.screen)) return `<a class="btn small" href="#${escapeHtml(l.screen)}">Открыть здесь</a>`;
+function openHere(l: ScreenLink): SafeHtml {
+  if (/^info-\d+$/.test(l.screen)) return html`<a class="btn small" href="#${l.screen}">Открыть здесь</a>`;
   const route = l.mat !== undefined ? l.screen.replace(/-\d+$/, '') : l.screen;
-  const mat = l.mat !== undefined ? ` data-t="${l.mat}"` : '';
-  return `<button type="button" class="btn small" data-act="nav" data-r="${escapeHtml(route)}"${mat}>Открыть здесь</button>`;
+  return html`<button type="button" class="btn small" data-act="nav" data-r="${route}"${l.mat !== undefined ? html` data-t="${l.mat}"` : ''}>Открыть здесь</button>`;
 }
 
-export function linkCard(l: ScreenLink): string {
-  const title = escapeHtml(l.title);
-  const download = `<button type="button" class="btn small" data-act="qrDownload" data-u="${escapeHtml(l.url)}" data-t="${title}">Скачать QR-код</button>`;
-  const head = `<h3>${title}</h3>${l.hint ? `<p class="hint">${escapeHtml(l.hint)}</p>` : ''}`;
+export function linkCard(l: ScreenLink): SafeHtml {
+  const download = html`<button type="button" class="btn small" data-act="qrDownload" data-u="${l.url}" data-t="${l.title}">Скачать QR-код</button>`;
+  const head = html`<h3>${l.title}</h3>${l.hint ? html`<p class="hint">${l.hint}</p>` : ''}`;
   if (!l.url) {
-    return `<article class="linkcard nolink" data-screen="${escapeHtml(l.screen)}">${head}<div class="row">${openHere(l)}${download}</div></article>`;
+    return html`<article class="linkcard nolink" data-screen="${l.screen}" data-key="link-${l.screen}">${head}<div class="row">${openHere(l)}${download}</div></article>`;
   }
-  const u = escapeHtml(l.url);
-  return (
-    `<article class="linkcard${l.secure ? ' secure' : ''}" data-screen="${escapeHtml(l.screen)}">${head}` +
-    (l.secure ? `<p class="note secure-note">${escapeHtml(SECURE_NOTE)}</p>` : '') +
-    `<div class="qr">${QRSVG(l.url, CARD_QR_SIZE)}</div>` +
-    `<code class="url">${u}</code>` +
-    `<div class="row"><button type="button" class="btn small pri" data-act="copyUrl" data-u="${u}">Скопировать ссылку</button>${download}` +
-    (l.screen === 'uchtablo' ? openHere(l) : '') +
-    '</div></article>'
-  );
+  // The QR part of the page draws the code itself: trusted markup.
+  return html`<article class="linkcard${l.secure ? ' secure' : ''}" data-screen="${l.screen}" data-key="link-${l.screen}">${head}${
+    l.secure ? html`<p class="note secure-note">${SECURE_NOTE}</p>` : ''
+  }<div class="qr">${raw(QRSVG(l.url, CARD_QR_SIZE))}</div><code class="url">${l.url}</code><div class="row"><button type="button" class="btn small pri" data-act="copyUrl" data-u="${l.url}">Скопировать ссылку</button>${download}${
+    l.screen === 'uchtablo' ? openHere(l) : ''
+  }</div></article>`;
 }
 
 /** The non-mat screens first, then one group per mat (panel, scoreboard, supervisor). */
-export function linkCards(links: ScreenLink[]): string {
+export function linkCards(links: ScreenLink[]): SafeHtml {
   const plain = links.filter((l) => l.mat === undefined);
   const mats = new Map<number, ScreenLink[]>();
   for (const l of links) if (l.mat !== undefined) mats.set(l.mat, [...(mats.get(l.mat) ?? []), l]);
-  return (
-    `<div class="linkgrid">${plain.map(linkCard).join('')}</div>` +
-    `<div class="matgroups">${[...mats.values()]
-      .map((group) => `<div class="matgroup">${group.map(linkCard).join('')}</div>`)
-      .join('')}</div>`
-  );
+  return html`<div class="linkgrid">${plain.map(linkCard)}</div><div class="matgroups">${[...mats.values()].map(
+    (group) => html`<div class="matgroup">${group.map(linkCard)}</div>`,
+  )}</div>`;
 }

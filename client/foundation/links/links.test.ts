@@ -1,6 +1,6 @@
 // The addresses and links of the connection screen.
 import { describe, expect, it } from 'vitest';
-import { effectiveSettingsOf } from '../model/settings';
+import { effectiveSettingsOf } from '../../engine/settings';
 import type { PingInfo } from '../store/types';
 import { baseAddress, chosenAddress, preferredAddress, secureBase } from './addresses';
 import { infoBoardMats } from './info-boards';

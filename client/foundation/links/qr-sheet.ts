@@ -1,5 +1,5 @@
 // The printable sheet with every screen's QR code, to hand out or pin up in the hall.
-import { escapeHtml } from '../shell/escape';
+import { escapeHtml } from '../kit/html';
 import type { ScreenLink } from './screen-links';
 
 export const SHEET_FILE = 'qr-kody-ustroystv.html';

@@ -1,5 +1,5 @@
 // The screens other devices open, in the order the connection screen lists them, with their links.
-import type { EffectiveSettings } from '../model/documents';
+import type { EffectiveSettings } from '../../model/documents';
 import { matGenitive, roleLabel } from '../devices/roles';
 import { infoBoardMats, matRangeText } from './info-boards';
 

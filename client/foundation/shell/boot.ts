@@ -1,4 +1,5 @@
 // The card shown while the host page's shared database connects.
+import { html } from '../kit/html';
 let chooseLocal: () => void = () => {};
 export const localChosen = new Promise<void>((resolve) => {
   chooseLocal = resolve;
@@ -11,9 +12,7 @@ export function chooseLocalMode(): void {
 export function showBootCard(): void {
   const view = document.getElementById('view');
   if (!view) return;
-  view.innerHTML =
-    '<section class="card boot" id="boot"><h2>Подключаемся к общей базе турнира…</h2>' +
-    '<p>Обычно это занимает пару секунд.</p></section>';
+  view.innerHTML = html`<section class="card boot" id="boot"><h2>Подключаемся к общей базе турнира…</h2><p>Обычно это занимает пару секунд.</p></section>`.text;
 }
 
 export function showBootSlow(): void {
@@ -21,7 +20,6 @@ export function showBootSlow(): void {
   if (!card || card.querySelector('.slow')) return;
   card.insertAdjacentHTML(
     'beforeend',
-    '<div class="slow"><p>Подключение идёт дольше обычного. Проверьте интернет и что вы вошли в аккаунт Claude.</p>' +
-      '<p><button type="button" class="btn" data-act="bootLocal">Работать без общей базы, только в этом браузере</button></p></div>',
+    html`<div class="slow"><p>Подключение идёт дольше обычного. Проверьте интернет и что вы вошли в аккаунт Claude.</p><p><button type="button" class="btn" data-act="bootLocal">Работать без общей базы, только в этом браузере</button></p></div>`.text,
   );
 }

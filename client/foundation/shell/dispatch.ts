@@ -2,9 +2,10 @@
 import { ui } from '../app-context';
 import { toast } from './toast';
 import { closeModal, modalOpen, previewOpen } from './modal';
-import { actions, changes, keysFor, submits, type FieldElement } from './registry';
+import { routeRecord } from '../kit/routes';
+import { actions, changes, submits, type FieldElement } from './registry';
 import { isPrintAction, withPrintFlag } from './names';
-import { isTypingField, render, renderDeferred } from './render';
+import { isTypingField, render, renderDeferred, screenContext } from './render';
 
 export const TEXT_PICK_WINNER = 'Выберите победителя: нажмите на спортсмена';
 export const SEARCH_DELAY_MS = 200;
@@ -91,7 +92,7 @@ function onKeyDown(ev: KeyboardEvent): void {
   }
   if (modalOpen()) return;
   if (target && (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement)) return;
-  for (const h of keysFor(ui.route)) h(ev);
+  routeRecord(ui.route)?.keys?.(ev, screenContext());
 }
 
 function onFocusOut(ev: FocusEvent): void {

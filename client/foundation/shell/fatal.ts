@@ -1,5 +1,5 @@
 // An error nobody caught: tell the user once what to do, keep the page running.
-import { escapeHtml } from './escape';
+import { html } from '../kit/html';
 
 let shown = false;
 
@@ -15,11 +15,7 @@ export function showFatal(text: string): void {
   const box = document.createElement('div');
   box.className = 'card fatal';
   box.setAttribute('role', 'alert');
-  box.innerHTML =
-    '<p><b>Программа столкнулась с ошибкой.</b></p>' +
-    '<p>Обновите страницу. Если не поможет, сохраните копию турнира на вкладке «Турнир» и напишите разработчику текст ошибки:</p>' +
-    `<pre><code>${escapeHtml(text.slice(0, 300))}</code></pre>` +
-    '<p><button type="button" class="btn pri" data-act="reloadPage">Обновить страницу</button></p>';
+  box.innerHTML = html`<p><b>Программа столкнулась с ошибкой.</b></p><p>Обновите страницу. Если не поможет, сохраните копию турнира на вкладке «Турнир» и напишите разработчику текст ошибки:</p><pre><code>${text.slice(0, 300)}</code></pre><p><button type="button" class="btn pri" data-act="reloadPage">Обновить страницу</button></p>`.text;
   view.prepend(box);
 }
 

@@ -1,20 +1,17 @@
 // Full screen for the panels and boards.
+import { html, type SafeHtml } from '../kit/html';
 import { toast } from './toast';
 
 export const TEXT_FS_REFUSED = 'Браузер не разрешил полный экран';
-/** Routes whose page carries `fsmode` while in full screen. */
-export const FS_MODE_ROUTES: readonly string[] = ['tatami', 'glavsud', 'nagrada', 'vesy', 'ruk'];
-/** Routes that re-render when full screen is entered or left. */
-export const FS_RENDER_ROUTES: readonly string[] = [...FS_MODE_ROUTES, 'tablo'];
 
 export function isFullscreen(): boolean {
   return !!document.fullscreenElement;
 }
 
 /** The button the panels show. */
-export function fullscreenButton(): string {
+export function fullscreenButton(): SafeHtml {
   const on = isFullscreen();
-  return `<button type="button" class="btn fsbtn" data-act="fsToggle" title="Развернуть пульт на весь экран (выход — Esc)">${
+  return html`<button type="button" class="btn fsbtn" data-act="fsToggle" title="Развернуть пульт на весь экран (выход — Esc)">${
     on ? '⤡ Свернуть' : '⛶ На весь экран'
   }</button>`;
 }

@@ -1,5 +1,5 @@
 // The single modal dialog, and confirmations built on it.
-import { escapeHtml } from './escape';
+import { html, type SafeHtml } from '../kit/html';
 
 let onClosed: () => void = () => {};
 let pendingAnswer: ((yes: boolean) => void) | null = null;
@@ -20,12 +20,12 @@ export function previewOpen(): boolean {
   return modalOpen() && isPreview;
 }
 
-export function openModal(html: string, opts: { wide?: boolean; preview?: boolean } = {}): void {
+export function openModal(content: SafeHtml, opts: { wide?: boolean; preview?: boolean } = {}): void {
   const m = document.getElementById('modal');
   if (!m) return;
   answer(false);
   isPreview = !!opts.preview;
-  m.innerHTML = `<div class="modal-box${opts.wide ? ' wide' : ''}" role="dialog" aria-modal="true">${html}</div>`;
+  m.innerHTML = html`<div class="modal-box${opts.wide ? ' wide' : ''}" role="dialog" aria-modal="true">${content}</div>`.text;
   m.classList.toggle('wide', !!opts.wide);
   m.hidden = false;
   const first = m.querySelector<HTMLElement>('input, select, textarea, button');
@@ -53,9 +53,7 @@ function answer(yes: boolean): void {
 export function confirmDialog(text: string, yesLabel = 'Подтвердить'): Promise<boolean> {
   return new Promise((resolve) => {
     openModal(
-      `<p class="ask">${escapeHtml(text)}</p><div class="row end">` +
-        `<button type="button" class="btn" data-act="askNo">Отмена</button>` +
-        `<button type="button" class="btn pri" data-act="askYes">${escapeHtml(yesLabel)}</button></div>`,
+      html`<p class="ask">${text}</p><div class="row end"><button type="button" class="btn" data-act="askNo">Отмена</button><button type="button" class="btn pri" data-act="askYes">${yesLabel}</button></div>`,
     );
     pendingAnswer = resolve;
   });

@@ -1,54 +1,47 @@
 // The tables through which the screens of every part of the application plug into the shell.
 // A feature folder registers its screens, actions and hooks from its own entry module; the shell
 // only looks names up here.
-import type { CollectionName, Replica } from '../model/collections';
-import type { Doc, EffectiveSettings, MatDoc } from '../model/documents';
-import type { Store } from '../store/types';
-import type { Ui } from './ui-state';
+import type { CollectionName } from '../../model/collections';
+import type { BoutState, Doc } from '../../model/documents';
+import type { ScreenContext } from '../kit/context';
+import { EMPTY, type SafeHtml } from '../kit/html';
 
-export interface ScreenContext {
-  state: Replica;
-  ui: Ui;
-  settings: EffectiveSettings;
-  store: Store;
-}
+export type { ScreenContext };
 
-/** A screen returns the markup of the whole view area from the replica and the screen state. */
-export type Screen = (ctx: ScreenContext) => string;
 export type Action = (data: DOMStringMap, el: HTMLElement, ev: Event) => unknown;
 export type FieldElement = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
 export type ChangeHandler = (el: FieldElement, ev: Event) => unknown;
 export type SubmitHandler = (form: HTMLFormElement, ev: Event) => unknown;
-export type KeyHandler = (ev: KeyboardEvent) => unknown;
 
-const screens = new Map<string, Screen>();
 /** The action table, published on the bridge object as `A`. */
 export const actions: Record<string, Action> = {};
 export const changes: Record<string, ChangeHandler> = {};
 export const submits: Record<string, SubmitHandler> = {};
-const keyHandlers = new Map<string, KeyHandler[]>();
 
-export function registerScreen(route: string, screen: Screen): void {
-  screens.set(route, screen);
+/** The names of a table, each as itself: templates write `data-act="${acts.editAth}"` and the compiler checks it. */
+export type Names<T> = { readonly [K in keyof T]: K };
+
+function add<T extends Record<string, unknown>>(into: Record<string, unknown>, kind: string, table: T): Names<T> {
+  const names = {} as Record<string, string>;
+  for (const [name, fn] of Object.entries(table)) {
+    if (name in into) throw new Error(`${kind} "${name}" is registered twice`);
+    into[name] = fn;
+    names[name] = name;
+  }
+  return names as Names<T>;
 }
-export function screenFor(route: string): Screen | undefined {
-  return screens.get(route);
+
+/** Actions by name (`data-act`); each name once in the whole page. */
+export function registerActions<T extends Record<string, Action>>(table: T): Names<T> {
+  return add(actions, 'action', table);
 }
-export function registerActions(table: Record<string, Action>): void {
-  Object.assign(actions, table);
+/** Change handlers by name (`data-chg`). */
+export function registerChanges<T extends Record<string, ChangeHandler>>(table: T): Names<T> {
+  return add(changes, 'change handler', table);
 }
-export function registerChanges(table: Record<string, ChangeHandler>): void {
-  Object.assign(changes, table);
-}
-export function registerSubmits(table: Record<string, SubmitHandler>): void {
-  Object.assign(submits, table);
-}
-/** Keys of one screen; called only on its route, with no modal open and no field focused. */
-export function registerKeys(route: string, handler: KeyHandler): void {
-  keyHandlers.set(route, [...(keyHandlers.get(route) ?? []), handler]);
-}
-export function keysFor(route: string): KeyHandler[] {
-  return keyHandlers.get(route) ?? [];
+/** Submit handlers by name (`data-submit`). */
+export function registerSubmits<T extends Record<string, SubmitHandler>>(table: T): Names<T> {
+  return add(submits, 'submit handler', table);
 }
 
 /** After-render hooks run in this order of slots. */
@@ -101,7 +94,7 @@ export type GateDecision =
   /** Show this route (and mat or board), whatever the window asked for. */
   | { route: string; tat?: number; infoBoard?: number }
   /** Show only this markup (full page, no header): the device waits for access. */
-  | { waiting: string }
+  | { waiting: SafeHtml }
   /** Nothing to change. */
   | null;
 
@@ -113,8 +106,8 @@ export interface AccessPolicy {
   gate(ctx: ScreenContext): GateDecision;
   /** Routes whose buttons the header shows. */
   navRoutes(routes: string[], ctx: ScreenContext): string[];
-  /** A note put in front of the view, or ''. */
-  note(ctx: ScreenContext): string;
+  /** A note put in front of the view (empty markup for none). */
+  note(ctx: ScreenContext): SafeHtml;
   /** Sends the device heartbeat (at start, every 20 s and when the address fragment changes). */
   heartbeat(): void;
   /** The object published on the bridge as `access`. */
@@ -126,7 +119,7 @@ const openAccess: AccessPolicy = {
   canWrite: () => true,
   gate: () => null,
   navRoutes: (routes) => routes,
-  note: () => '',
+  note: () => EMPTY,
   heartbeat: () => {},
   bridge: () => ({}),
 };
@@ -139,11 +132,11 @@ export function access(): AccessPolicy {
 }
 
 /** The mat-clock synchroniser sees every mat document the store applies. */
-let matClockSync: (id: string, doc: MatDoc) => void = () => {};
-export function setMatClockSync(fn: (id: string, doc: MatDoc) => void): void {
+let matClockSync: (id: string, doc: BoutState) => void = () => {};
+export function setMatClockSync(fn: (id: string, doc: BoutState) => void): void {
   matClockSync = fn;
 }
-export function syncMatClock(id: string, doc: MatDoc): void {
+export function syncMatClock(id: string, doc: BoutState): void {
   matClockSync(id, doc);
 }
 

@@ -1,10 +1,8 @@
 // Store changes never render directly: they schedule one check on the next turn.
 import { deviceId, state, store, ui } from '../app-context';
+import { routeIs } from '../kit/routes';
 import { access } from './registry';
 import { render, renderCounter, renderDeferred, snapshotChanged } from './render';
-
-/** Screens that re-render on every change (they show the live state of all mats). */
-const ALWAYS_RENDER: readonly string[] = ['info', 'glavsud'];
 
 let scheduled = false;
 let counterAtSchedule = 0;
@@ -34,6 +32,7 @@ function check(): void {
     return;
   }
   if (renderCounter() !== counterAtSchedule) return;
-  if (!ALWAYS_RENDER.includes(ui.route) && !snapshotChanged()) return;
+  // Screens showing the live state of all mats render on every change.
+  if (!routeIs(ui.route, 'alwaysRender') && !snapshotChanged()) return;
   render();
 }

@@ -1,13 +1,18 @@
 // The render cycle: rebuilds header and view from the replica, but never under the user's hands.
 import { hasStore, settings, state, store, ui } from '../app-context';
-import { sportWords } from '../../engine/sports';
+import { JE } from '../je';
+import type { ScreenContext } from '../kit/context';
+import { html, type SafeHtml } from '../kit/html';
+import { patch } from '../kit/morph';
+import { DEFAULT_ROUTE, isRoute, routeRecord, routeIs } from '../kit/routes';
+import { measureRows } from '../kit/rows';
 import { statusOf } from '../store/status-line';
-import { isFullscreen, FS_MODE_ROUTES } from './fullscreen';
+import { isFullscreen } from './fullscreen';
 import { headerHtml } from './header';
 import { modalOpen } from './modal';
-import { access, afterRenderHooks, screenFor, type ScreenContext } from './registry';
-import { FULL_ROUTES, isRoute, LIVE_ROUTES, MAT_ROUTES, DEFAULT_ROUTE } from './routes';
-import { placeholderScreen } from './placeholders';
+import { printFlag } from './names';
+import { placeholderScreen } from './planned-routes';
+import { access, afterRenderHooks } from './registry';
 
 let counter = 0;
 let deferred = false;
@@ -28,8 +33,8 @@ export function isTypingField(el: Element | null): boolean {
   return !['checkbox', 'radio', 'button', 'submit', 'reset', 'image', 'file', 'range', 'color'].includes(el.type);
 }
 
-export function screenContext(): ScreenContext {
-  return { state, ui, settings: settings(), store: store() };
+export function screenContext(opts: { print?: boolean } = {}): ScreenContext {
+  return { state, ui, settings: settings(), store: store(), print: opts.print ?? printFlag() };
 }
 
 /**
@@ -47,11 +52,10 @@ export function renderSnapshot(): unknown[] {
     state.cats,
     state.grants,
     state.archive,
-    ui.route === 'svyaz' ? state.devices : null,
     ui.route,
     ui.tat,
-    MAT_ROUTES.includes(ui.route) ? state.tatami[`t${ui.tat}`] : null,
     mats,
+    ...(routeRecord(ui.route)?.reads?.(screenContext()) ?? []),
   ];
 }
 
@@ -65,8 +69,9 @@ function shouldDefer(): boolean {
   const active = document.activeElement;
   const typing = !!view && !!active && view.contains(active) && isTypingField(active);
   const modal = modalOpen();
-  if (ui.route === 'tatami') return modal;
-  if (LIVE_ROUTES.includes(ui.route)) return false;
+  const live = routeRecord(ui.route)?.live;
+  if (live === 'always') return false;
+  if (live === 'typing') return modal;
   return typing || modal;
 }
 
@@ -113,7 +118,7 @@ function setPageClasses(route: string, full: boolean): void {
   if (s.sport === 'games') root.dataset.games = '1';
   else delete root.dataset.games;
   document.body.classList.toggle('full', full);
-  document.body.classList.toggle('fsmode', isFullscreen() && FS_MODE_ROUTES.includes(route));
+  document.body.classList.toggle('fsmode', isFullscreen() && routeRecord(route)?.fullscreen === 'mode');
   document.body.dataset.route = route;
 }
 
@@ -146,9 +151,9 @@ export function render(opts: { force?: boolean } = {}): void {
   const gate = access().gate(ctx);
   if (gate && 'waiting' in gate) {
     setPageClasses(ui.route, true);
-    top.innerHTML = '';
+    patch(top, html``);
     keepFloating(view);
-    view.innerHTML = gate.waiting;
+    patch(view, gate.waiting);
     afterRender(ctx);
     return;
   }
@@ -158,19 +163,25 @@ export function render(opts: { force?: boolean } = {}): void {
     if (gate.infoBoard !== undefined) ui.infoBoard = gate.infoBoard;
   }
 
-  const full = FULL_ROUTES.includes(ui.route);
+  const full = routeIs(ui.route, 'full');
   setPageClasses(ui.route, full);
   const st = statusOf(store());
-  top.innerHTML = full ? '' : headerHtml(ctx, st.text, st.cls);
+  patch(top, full ? html`` : headerHtml(ctx, st.text, st.cls));
   keepFloating(view);
-  const screen = screenFor(ui.route) ?? placeholderScreen;
-  view.innerHTML = access().note(ctx) + screen(ctx);
+  patch(view, html`${access().note(ctx)}${screenOf(ctx)}`);
   afterRender(ctx);
   restore(kept);
 }
 
+function screenOf(ctx: ScreenContext): SafeHtml {
+  const r = routeRecord(ctx.ui.route);
+  if (!r?.screen) return placeholderScreen(ctx);
+  return r.screen(ctx, r.slice ? r.slice.get() : {});
+}
+
 function afterRender(ctx: ScreenContext): void {
-  for (const hook of afterRenderHooks()) {
+  const own = routeRecord(ctx.ui.route)?.afterRender;
+  for (const hook of [measureRows, ...afterRenderHooks(), ...(own ? [own] : [])]) {
     try {
       hook(ctx);
     } catch (e) {
@@ -185,5 +196,5 @@ function afterRender(ctx: ScreenContext): void {
 /** The words of the current sport, for screens and the header. */
 export function words() {
   const s = settings();
-  return sportWords(s.sport, s.disc);
+  return JE().sportWords(s.sport, s.disc);
 }

@@ -1,37 +1,37 @@
 // Start-up of the page: listeners, mode choice, store, first render, timers.
-import { serverClock, setDeviceIdentity, setStore, state, ui, deviceKey, settings } from '../app-context';
+import { hasStore, serverClock, setDeviceIdentity, setStore, state, ui, deviceKey, settings } from '../app-context';
 import { findHost } from '../host/host-page';
-import { browserStorage, loadDeviceIdentity } from '../model/device-id';
-import { buildSport } from '../model/build-sport';
+import { browserStorage, loadDeviceIdentity } from '../devices/device-id';
+import { buildSport } from '../build-sport';
+import { fragmentFor, parseFragment, routeRecord } from '../kit/routes';
+import { installRowWindows, setRowsRerender } from '../kit/rows';
 import { chooseMode } from '../store/choose-mode';
 import { DbStore } from '../store/db-store';
 import { GuardedStore } from '../store/guarded-store';
 import { HallStore } from '../store/hall-store';
 import { LocalStore, localKeys, type LocalEnvironment } from '../store/local-store';
+import type { BoutState } from '../../model/documents';
 import type { Store, StoreHooks } from '../store/types';
-import { aboutScreen } from './about';
+import { defineAboutRoute } from './about';
 import { installAudioUnlock } from './audio';
 import { chooseLocalMode, localChosen, showBootCard, showBootSlow } from './boot';
 import { publishBridge } from './bridge';
 import { installDispatch } from './dispatch';
 import { installFatalHandlers } from './fatal';
-import { enterFullscreen, FS_RENDER_ROUTES, toggleFullscreen } from './fullscreen';
+import { enterFullscreen, toggleFullscreen } from './fullscreen';
 import { askNo, askYes, closeModal, onModalClosed } from './modal';
 import {
   access,
-  actions,
   pickInfoBoard,
   registerActions,
   registerAfterRender,
   registerPeriodic,
-  registerScreen,
-  screenFor,
   syncMatClock,
   type Action,
 } from './registry';
+import { definePlannedRoutes } from './planned-routes';
 import { render, renderDeferred, screenContext } from './render';
 import { onStoreChange } from './render-scheduler';
-import { fragmentFor, parseFragment } from './routes';
 import { refreshStatus } from './status';
 import { startTimers } from './timers';
 import { toast } from './toast';
@@ -61,7 +61,13 @@ function applyFragment(): boolean {
   return true;
 }
 
-function registerBuiltIns(): void {
+/**
+ * The shell's own routes, actions and hooks. Runs before the features install theirs, so that a
+ * feature taking a built-in name is told at once.
+ */
+export function installShell(): void {
+  definePlannedRoutes();
+  defineAboutRoute();
   const builtIn: Record<string, Action> = {
     nav: (d) => {
       const route = d.r ?? 'turnir';
@@ -76,11 +82,14 @@ function registerBuiltIns(): void {
     reloadPage: () => location.reload(),
     bootLocal: () => chooseLocalMode(),
   };
-  // What a part of the application registered itself stays.
-  for (const [name, fn] of Object.entries(builtIn)) if (!actions[name]) registerActions({ [name]: fn });
-  if (!screenFor('about')) registerScreen('about', aboutScreen);
+  registerActions(builtIn);
   registerAfterRender('status', () => refreshStatus());
   registerPeriodic('heartbeat', () => access().heartbeat());
+  // The 150 ms display tick of the shown screen: clocks and bars in place, no render.
+  registerPeriodic('tick', () => {
+    const tick = routeRecord(ui.route)?.tick;
+    if (tick && hasStore()) tick(screenContext());
+  });
   onModalClosed(() => {
     if (renderDeferred()) render();
   });
@@ -88,8 +97,10 @@ function registerBuiltIns(): void {
 
 function storeHooks(): StoreHooks {
   return {
-    matSync: (id, doc) => syncMatClock(id, doc),
-    isMatController: (id) => ui.route === 'tatami' && id === `t${ui.tat}`,
+    applied: (col, id, doc) => {
+      if (col === 'tatami') syncMatClock(id, doc as BoutState);
+    },
+    owns: (col, id) => col === 'tatami' && ui.route === 'tatami' && id === `t${ui.tat}`,
     toast: (text, ms) => toast(text, ms),
     status: () => refreshStatus(),
   };
@@ -139,7 +150,8 @@ export async function startApplication(engine: unknown): Promise<void> {
   installFatalHandlers();
   installDispatch();
   installAudioUnlock();
-  registerBuiltIns();
+  installRowWindows();
+  setRowsRerender(() => render());
   setDeviceIdentity(loadDeviceIdentity(browserStorage()));
   applyFragment();
   window.addEventListener('hashchange', () => {
@@ -149,7 +161,7 @@ export async function startApplication(engine: unknown): Promise<void> {
     }
   });
   document.addEventListener('fullscreenchange', () => {
-    if (FS_RENDER_ROUTES.includes(ui.route)) render();
+    if (routeRecord(ui.route)?.fullscreen) render();
   });
 
   const inner = await createStore();

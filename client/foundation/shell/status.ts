@@ -1,7 +1,7 @@
 // Refreshes the header's status line and the lost-connection banner of the display screens.
 import { hasStore, store, ui } from '../app-context';
 import { showsNetLost, statusOf } from '../store/status-line';
-import { DISPLAY_ROUTES } from './routes';
+import { routesWhere } from '../kit/routes';
 
 export function refreshStatus(): void {
   const s = hasStore() ? store() : null;
@@ -11,7 +11,7 @@ export function refreshStatus(): void {
     if (net.textContent !== st.text) net.textContent = st.text;
     net.className = `net ${st.cls}`;
   }
-  const lost = showsNetLost(s, ui.route, DISPLAY_ROUTES);
+  const lost = showsNetLost(s, ui.route, routesWhere((r) => !!r.display));
   let banner = document.getElementById('netlost');
   if (lost && !banner) {
     banner = document.createElement('div');

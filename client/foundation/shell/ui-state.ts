@@ -1,4 +1,4 @@
-// Per-page screen state; never stored.
+// The page's navigation state and the list filters that several screens share; never stored.
 
 export interface Ui {
   route: string;
@@ -21,9 +21,8 @@ export interface Ui {
   addr: string | null;
   /** The screen this window asks for (from the address fragment). */
   want: string;
-  /** Further per-screen state of the screens that use it. */
-  [k: string]: unknown;
 }
+// The state of single screens is not here: each feature keeps its own typed slice (defineSlice).
 
 export function newUi(): Ui {
   return {

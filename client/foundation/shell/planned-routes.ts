@@ -1,0 +1,52 @@
+// The routes whose screens are not built yet. Their records are here so that navigation, the
+// address fragment and access already work for them; each shows a placeholder card. The feature
+// that builds one of these screens moves its record into its own folder and adds `screen` (a
+// second record of one id throws, so a forgotten one here is found at once).
+import { JE } from '../je';
+import { html } from '../kit/html';
+import type { ScreenContext } from '../kit/context';
+import { defineRoute, routeRecord, routeTitle } from '../kit/routes';
+
+/** The bout state of the mat a mat screen shows: it re-renders when that document changes. */
+export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.tatami[`t${ctx.ui.tat}`]];
+
+export function definePlannedRoutes(): void {
+  defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true });
+  defineRoute({
+    id: 'setki',
+    title: (s) => (s.mode === 'kom' ? 'Жеребьёвка и командные встречи' : 'Жеребьёвка и протоколы'),
+    nav: 50,
+    headJudge: true,
+  });
+  defineRoute({
+    id: 'tatami',
+    title: (s) => JE().sportWords(s.sport, s.disc).panel,
+    nav: 60,
+    mat: true,
+    display: true,
+    live: 'typing',
+    want: true,
+    fullscreen: 'mode',
+    reads: matRead,
+  });
+  defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
+  defineRoute({ id: 'nagrada', title: 'Награждение', nav: 90, award: true, want: true, fullscreen: 'mode' });
+  defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
+  defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true });
+  defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
+  defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
+  defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
+  defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
+  defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
+  defineRoute({ id: 'tablo', name: 'Табло', mat: true, full: true, display: true, live: 'always', want: true, fullscreen: 'render', reads: matRead });
+  defineRoute({ id: 'ruk', name: 'Пульт руководителя', mat: true, display: true, fullscreen: 'mode', reads: matRead });
+  defineRoute({ id: 'uchtablo', name: 'Табло для участников', full: true, display: true, want: true });
+  defineRoute({ id: 'komandy', name: 'Командные встречи' });
+}
+
+/** The card of a route whose screen is not part of this build. */
+export function placeholderScreen(ctx: ScreenContext) {
+  const route = ctx.ui.route;
+  const title = routeTitle(route, ctx.settings) || routeRecord(route)?.name || route;
+  return html`<section class="card placeholder" data-placeholder="${route}"><h2>${title}</h2><p>Этот раздел ещё не входит в эту сборку программы.</p></section>`;
+}
