@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import * as engine from '../engine/board/index';
 import type { BoutState } from '../engine/board/index';
-import { emptyReplica, type CollectionName, type Replica } from '../foundation/model/collections';
-import type { Category, MatDoc } from '../foundation/model/documents';
+import { emptyReplica, type CollectionName, type Replica } from '../model/collections';
+import type { Category } from '../model/documents';
 import { ServerClock } from '../foundation/store/server-clock';
-import type { Store } from '../foundation/store/types';
+import { written, type Store, type Written } from '../foundation/store/types';
 import { MatBoards, TEXT_BOUT_NOT_FOUND, TEXT_NOTHING_TO_UNDO, type BoardEnv } from './board-binding';
 
 const T0 = 1_750_000_000_000;
@@ -16,14 +16,14 @@ class MemoryStore {
   writes: Array<{ col: CollectionName; id: string; val: unknown }> = [];
   onWrite: (col: CollectionName, id: string, val: unknown) => void = () => {};
 
-  set(col: CollectionName, id: string, doc: unknown): Promise<void> {
+  set(col: CollectionName, id: string, doc: unknown): Written {
     return this.put(col, id, doc);
   }
-  del(col: CollectionName, id: string): Promise<void> {
+  del(col: CollectionName, id: string): Written {
     return this.put(col, id, null);
   }
-  private put(col: CollectionName, id: string, val: unknown): Promise<void> {
-    if (this.refuse) return Promise.resolve();
+  private put(col: CollectionName, id: string, val: unknown): Written {
+    if (this.refuse) return written(false);
     const r = this.replica as unknown as Record<string, Record<string, unknown>>;
     const next = { ...r[col] };
     if (val === null) delete next[id];
@@ -31,7 +31,7 @@ class MemoryStore {
     r[col] = next;
     this.writes.push({ col, id, val });
     this.onWrite(col, id, val);
-    return Promise.resolve();
+    return written(true);
   }
 }
 
@@ -74,7 +74,7 @@ function category(): Category {
     tatami: 1,
     matches: [
       { id: 'm1', stage: 'main', label: 'Финал', a: { t: 's', i: 0 }, b: { t: 's', i: 1 }, res: null },
-      { id: 'm2', stage: 'main', label: 'Финал', res: null },
+      { id: 'm2', stage: 'main', label: 'Финал', a: { t: 's', i: 2 }, b: { t: 's', i: 3 }, res: null },
     ],
   };
 }
@@ -281,7 +281,7 @@ describe('commit', () => {
     const afterFirst = engine.clone(t.board);
     expect(t.p.boards.commit(1)).not.toBeNull();
     // The same bout shown again (an echo from another panel) is not recorded a second time.
-    t.p.store.replica.tatami = { t1: afterFirst as unknown as MatDoc };
+    t.p.store.replica.tatami = { t1: afterFirst as unknown as BoutState };
     const n = t.p.store.writes.length;
     expect(t.p.boards.commit(1)).toBeNull();
     expect(t.p.store.writes.length).toBe(n);
@@ -318,8 +318,8 @@ describe('mat clock without offsets', () => {
     const s = device(() => h, 7_777, null, () => null);
     p.store.onWrite = (col, id, val) => {
       if (col !== 'tatami' || !val) return;
-      s.store.replica.tatami = { ...s.store.replica.tatami, [id]: val as MatDoc };
-      s.boards.observe(id, val as MatDoc);
+      s.store.replica.tatami = { ...s.store.replica.tatami, [id]: val as BoutState };
+      s.boards.observe(id, val as BoutState);
     };
     p.boards.callPair(1, newPair('judo', 60));
     h += 1000;
@@ -352,16 +352,16 @@ describe('two devices agree on the mat clock', () => {
     const S = device(() => h, -2_750, null);
     P.store.replica.cats = { u13_m_66: category() };
 
-    type Msg = { at: number; to: Device; t: number; doc?: MatDoc | null };
+    type Msg = { at: number; to: Device; t: number; doc?: BoutState | null };
     const queue: Msg[] = [];
-    const send = (to: Device, doc?: MatDoc | null): void => {
+    const send = (to: Device, doc?: BoutState | null): void => {
       queue.push({ at: h + delay(), to, t: h, doc });
     };
     // A write reaches the server after a delay; the server then answers both long polls.
     P.store.onWrite = (col, _id, val) => {
       if (col !== 'tatami') return;
       const arrive = h + delay();
-      queue.push({ at: arrive, to: P, t: -1, doc: val as MatDoc | null });
+      queue.push({ at: arrive, to: P, t: -1, doc: val as BoutState | null });
     };
     const deliver = (m: Msg): void => {
       if (m.t === -1) {

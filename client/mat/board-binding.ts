@@ -1,17 +1,30 @@
 // The mat panel's write path bound to the store: the mat clock of every screen, writing a bout
 // state, undo, the no-show and medical stopwatches, the tick and the commit of a result. The
 // rules themselves are the board engine's; the panel screen wires these to keys and buttons.
-import type * as BoardEngine from '../engine/board/index';
-import type { BoutResult, BoutState, MatClockMemo, Side } from '../engine/board/index';
-import { JE } from '../foundation/engine';
-import { serverClock, state as replicaState, store as appStore, ui } from '../foundation/app-context';
-import type { Replica } from '../foundation/model/collections';
-import type { Category, MatDoc } from '../foundation/model/documents';
-import { setMatClockSync } from '../foundation/shell/registry';
-import { toast as appToast } from '../foundation/shell/toast';
-import type { Store } from '../foundation/store/types';
+import {
+  JE,
+  serverClock,
+  setMatClockSync,
+  state as replicaState,
+  store as appStore,
+  toast as appToast,
+  ui,
+  type BoutResult,
+  type BoutState,
+  type Category,
+  type EngineApi,
+  type Replica,
+  type Side,
+  type Store,
+} from '../foundation';
 
-export type BoardEngineApi = typeof BoardEngine;
+/** The board engine's part of `JE` (tests give the board engine alone). */
+export type BoardEngineApi = Pick<
+  EngineApi,
+  | 'hallClock' | 'matClock' | 'newClockMemo' | 'observeState' | 'prepareWrite' | 'sameBout' | 'pushUndo' | 'noShowRules' | 'Board'
+  | 'undoBoard' | 'nsToggle' | 'nsReset' | 'medToggle' | 'startBout' | 'commitKey' | 'commitRecord' | 'clone'
+>;
+type MatClockMemo = ReturnType<EngineApi['newClockMemo']>;
 
 export const TEXT_NOTHING_TO_UNDO = 'Отменять нечего';
 export const TEXT_BOUT_NOT_FOUND = 'Схватка не найдена в категории: результат не записан. Проверьте жеребьёвку.';
@@ -40,8 +53,8 @@ export interface BoardSignals {
 }
 
 /** A stored mat document that is a bout (an absent one, or one without `time`, is a free mat). */
-function asBoard(doc: MatDoc | undefined | null): BoutState | null {
-  return doc && typeof doc === 'object' && doc.time && typeof doc.time === 'object' ? (doc as unknown as BoutState) : null;
+function asBoard(doc: BoutState | undefined | null): BoutState | null {
+  return doc && typeof doc === 'object' && doc.time && typeof doc.time === 'object' ? doc : null;
 }
 
 const matOf = (id: string): number | null => {
@@ -100,7 +113,7 @@ export class MatBoards {
   }
 
   /** The mat-clock synchroniser: every mat document the store applies passes here. */
-  observe(id: string, doc: MatDoc | null | undefined): void {
+  observe(id: string, doc: BoutState | null | undefined): void {
     const mat = matOf(id);
     const s = asBoard(doc);
     if (mat === null || !s) return;
@@ -123,9 +136,10 @@ export class MatBoards {
     const current = this.board(mat);
     const now = this.matNow(mat);
     const stored = E.prepareWrite(current, next, { now, local: this.env.local(), own: this.env.ownOffset() });
-    this.env.store().set('tatami', id, stored as unknown as MatDoc).catch(() => {});
+    const w = this.env.store().set('tatami', id, stored);
+    w.catch(() => {});
     // A write the access rules refused leaves the replica as it was.
-    if ((this.env.replica().tatami[id] as unknown) !== stored) return null;
+    if (!w.applied) return null;
     if (!skipUndo && current && E.sameBout(current, next)) {
       this.undoStacks.set(mat, E.pushUndo(this.undoStacks.get(mat) ?? [], current));
     }
@@ -252,8 +266,9 @@ export class MatBoards {
     if (!cat || idx < 0) return 'missing';
     const copy = this.env.engine().clone(cat) as Category;
     copy.matches![idx] = { ...copy.matches![idx], res: record };
-    this.env.store().set('cats', cat.id, copy).catch(() => {});
-    return this.env.replica().cats[cat.id] === copy ? 'stored' : 'refused';
+    const w = this.env.store().set('cats', cat.id, copy);
+    w.catch(() => {});
+    return w.applied ? 'stored' : 'refused';
   }
 }
 
@@ -272,4 +287,7 @@ export const matBoards = new MatBoards({
   toast: (text) => appToast(text),
 });
 
-setMatClockSync((id, doc) => matBoards.observe(id, doc));
+/** Every mat document the store applies sets the clocks of this page's mat screens. */
+export function installMatBoards(): void {
+  setMatClockSync((id, doc) => matBoards.observe(id, doc));
+}

@@ -1,17 +1,15 @@
 // Deleting athletes: one, the selected ones, or every athlete the list shows.
-import { state, store, ui } from '../../foundation/app-context';
-import { confirmDialog } from '../../foundation/shell/modal';
-import { render } from '../../foundation/shell/render';
-import { toast } from '../../foundation/shell/toast';
+import { confirmDialog, render, state, store, toast, ui } from '../../foundation';
 import { hasFilter, listAthletes } from './list';
 import { filterOf } from './screen';
+import { athletesState } from './state';
 
 async function remove(ids: string[]): Promise<void> {
   const s = store();
   for (const id of ids) ui.sel.delete(id);
   if (ui.edit && ids.includes(ui.edit)) {
     ui.edit = null;
-    ui.athForm = undefined;
+    athletesState.set({ form: undefined });
   }
   await s.batch(
     'Удаляем',

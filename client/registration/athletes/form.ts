@@ -1,18 +1,28 @@
 // The form that adds an athlete by hand or edits one (`saveAth`, `editAth`, `cancelEdit`).
 // What the secretary has typed is kept in the screen state, so a change arriving from another
 // device never wipes a half-filled form.
-import { settings, state, store, ui } from '../../foundation/app-context';
-import { JE } from '../../foundation/engine';
-import type { Athlete, EffectiveSettings, SexCode } from '../../foundation/model/documents';
-import { newAthleteId } from '../../foundation/model/ids';
-import { referenceYear } from '../../foundation/model/settings';
-import { escapeHtml } from '../../foundation/shell/escape';
-import { render } from '../../foundation/shell/render';
-import { toast } from '../../foundation/shell/toast';
+import {
+  JE,
+  html,
+  labelled,
+  newAthleteId,
+  options,
+  referenceYear,
+  render,
+  settings,
+  state,
+  store,
+  toast,
+  ui,
+  type Athlete,
+  type EffectiveSettings,
+  type SafeHtml,
+  type ScreenContext,
+  type SexCode,
+} from '../../foundation';
+import { athletesState, FORM_FIELDS, type AthletesState, type FormDraft, type FormField } from './state';
 
-export const FORM_FIELDS = ['decl', 'name', 'dob', 'g', 'age', 'club', 'region', 'coach', 'rank', 'ias', 'level'] as const;
-export type FormField = (typeof FORM_FIELDS)[number];
-export type FormDraft = Record<FormField, string>;
+export { FORM_FIELDS };
 
 export function sexOptions(s: EffectiveSettings): Array<[SexCode, string]> {
   const list: Array<[SexCode, string]> = [
@@ -46,11 +56,14 @@ function draftOf(a: Athlete): FormDraft {
   };
 }
 
-function currentDraft(s: EffectiveSettings): FormDraft {
-  const d = ui.athForm as Partial<FormDraft> | undefined;
-  if (d) return { ...emptyDraft(s), ...d };
-  const a = ui.edit ? state.athletes[ui.edit] : undefined;
-  return a ? draftOf(a) : emptyDraft(s);
+function currentDraft(s: EffectiveSettings, st: AthletesState, editing: Athlete | undefined): FormDraft {
+  if (st.form) return { ...emptyDraft(s), ...st.form };
+  return editing ? draftOf(editing) : emptyDraft(s);
+}
+
+/** The athlete being edited; an athlete deleted meanwhile leaves the form in adding mode. */
+function editedAthlete(ctx: Pick<ScreenContext, 'state' | 'ui'>): Athlete | undefined {
+  return ctx.ui.edit ? ctx.state.athletes[ctx.ui.edit] : undefined;
 }
 
 /** "YYYY-MM-DD" of today in local time: the latest date of birth the form accepts. */
@@ -59,45 +72,41 @@ function today(): string {
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 }
 
-export function formHtml(s: EffectiveSettings): string {
-  const editing = ui.edit ? state.athletes[ui.edit] : undefined;
-  if (ui.edit && !editing) ui.edit = null;
-  const d = currentDraft(s);
+export function formHtml(ctx: ScreenContext, st: AthletesState): SafeHtml {
+  const s = ctx.settings;
+  const editing = editedAthlete(ctx);
+  const d = currentDraft(s, st, editing);
   const yearOnly = !!editing && !editing.dob && !!editing.by;
-  const text = (name: FormField, label: string, extra = ''): string =>
-    `<label class="field">${escapeHtml(label)}<input id="ath-${name}" name="${name}" value="${escapeHtml(d[name])}" data-chg="athField" autocomplete="off"${extra}></label>`;
-  const select = (name: FormField, label: string, options: Array<[string, string]>): string =>
-    `<label class="field">${escapeHtml(label)}<select id="ath-${name}" name="${name}" data-chg="athField">` +
-    options.map(([v, t]) => `<option value="${escapeHtml(v)}"${v === d[name] ? ' selected' : ''}>${escapeHtml(t)}</option>`).join('') +
-    '</select></label>';
+  const text = (name: FormField, label: string, extra: SafeHtml | '' = ''): SafeHtml =>
+    labelled(label, html`<input id="ath-${name}" name="${name}" value="${d[name]}" data-chg="athField" autocomplete="off"${extra}>`);
+  const select = (name: FormField, label: string, list: Array<[string, string]>): SafeHtml =>
+    labelled(label, html`<select id="ath-${name}" name="${name}" data-chg="athField">${options(list, d[name])}</select>`);
   const dobLabel = yearOnly ? `Дата рождения (в заявке только год: ${editing!.by})` : 'Дата рождения';
   const levels = JE().LEVELS;
-  return (
-    `<section class="card ath-form${editing ? ' editing' : ''}" id="athFormCard">` +
-    `<h2>${editing ? 'Изменить спортсмена' : 'Добавить спортсмена'}</h2>` +
-    '<form data-submit="saveAth" id="athForm" autocomplete="off"><div class="form-grid">' +
-    text('decl', 'Весовая категория по заявке', ' placeholder="60 или 100+"') +
-    text('name', 'Фамилия Имя Отчество', ' required') +
-    `<label class="field">${escapeHtml(dobLabel)}<input type="date" id="ath-dob" name="dob" value="${escapeHtml(d.dob)}" min="1920-01-01" max="${today()}" data-chg="athField"${yearOnly ? '' : ' required'}></label>` +
-    select('g', 'Пол', sexOptions(s)) +
-    select('age', 'Группа', [['', 'По году рождения'], ...s.ages.map((g): [string, string] => [g.id, g.name])]) +
-    text('club', 'Организация') +
-    text('region', 'Регион или округ') +
-    text('coach', 'Тренер') +
-    text('rank', 'Разряд (звание)') +
-    text('ias', 'ID IAS') +
-    select('level', 'Уровень подготовки', [['', '—'], ['new', levels.new], ['exp', levels.exp]]) +
-    '</div><div class="row form-buttons">' +
-    `<button type="submit" class="btn pri">${editing ? 'Сохранить' : 'Добавить'}</button>` +
-    (editing ? '<button type="button" class="btn" data-act="cancelEdit">Отмена</button>' : '') +
-    '</div></form></section>'
-  );
+  return html`<section class="card ath-form${editing ? ' editing' : ''}" id="athFormCard"><h2>${editing ? 'Изменить спортсмена' : 'Добавить спортсмена'}</h2><form data-submit="saveAth" id="athForm" autocomplete="off"><div class="form-grid">${[
+    text('decl', 'Весовая категория по заявке', html` placeholder="60 или 100+"`),
+    text('name', 'Фамилия Имя Отчество', html` required`),
+    labelled(
+      dobLabel,
+      html`<input type="date" id="ath-dob" name="dob" value="${d.dob}" min="1920-01-01" max="${today()}" data-chg="athField"${yearOnly ? '' : html` required`}>`,
+    ),
+    select('g', 'Пол', sexOptions(s)),
+    select('age', 'Группа', [['', 'По году рождения'], ...s.ages.map((g): [string, string] => [g.id, g.name])]),
+    text('club', 'Организация'),
+    text('region', 'Регион или округ'),
+    text('coach', 'Тренер'),
+    text('rank', 'Разряд (звание)'),
+    text('ias', 'ID IAS'),
+    select('level', 'Уровень подготовки', [['', '—'], ['new', levels.new], ['exp', levels.exp]]),
+  ]}</div><div class="row form-buttons"><button type="submit" class="btn pri">${editing ? 'Сохранить' : 'Добавить'}</button>${
+    editing ? html`<button type="button" class="btn" data-act="cancelEdit">Отмена</button>` : ''
+  }</div></form></section>`;
 }
 
 /** Leaves edit mode with an empty form and the caret in the name field. */
 function resetForm(): void {
   ui.edit = null;
-  ui.athForm = undefined;
+  athletesState.set({ form: undefined });
   (document.activeElement as HTMLElement | null)?.blur?.();
   render();
   document.getElementById('ath-name')?.focus();
@@ -106,15 +115,15 @@ function resetForm(): void {
 export function athField(el: HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement): void {
   const name = el.name as FormField;
   if (!FORM_FIELDS.includes(name)) return;
-  const s = settings();
-  ui.athForm = { ...currentDraft(s), [name]: el.value };
+  const st = athletesState.get();
+  athletesState.set({ form: { ...currentDraft(settings(), st, editedAthlete({ state, ui })), [name]: el.value } });
 }
 
 export function editAth(id: string | undefined): void {
   const a = id ? state.athletes[id] : undefined;
   if (!a) return;
   ui.edit = a.id;
-  ui.athForm = draftOf(a);
+  athletesState.set({ form: draftOf(a) });
   (document.activeElement as HTMLElement | null)?.blur?.();
   render();
   document.getElementById('athFormCard')?.scrollIntoView({ block: 'start', behavior: 'smooth' });
@@ -194,6 +203,7 @@ export async function saveAth(form: HTMLFormElement): Promise<void> {
     doc.status = doc.cat ? 'ok' : 'reg';
   }
   const p = store().set('athletes', doc.id, doc);
+  if (!p.applied) return;
   resetForm();
   await p;
   if (!doc.age) {

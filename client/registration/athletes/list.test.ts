@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Athlete } from '../../foundation/model/documents';
+import type { Athlete } from '../../foundation';
 import { listAthletes } from './list';
 
 const a = (id: string, name: string, more: Partial<Athlete> = {}): Athlete => ({

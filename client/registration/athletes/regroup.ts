@@ -1,7 +1,5 @@
 // Regrouping every athlete after the age groups (or the sport) changed.
-import { settings, state, store } from '../../foundation/app-context';
-import { JE } from '../../foundation/engine';
-import { referenceYear } from '../../foundation/model/settings';
+import { JE, referenceYear, settings, state, store } from '../../foundation';
 
 /**
  * Writes the athletes whose group or category changed, in one batch with the given label, and

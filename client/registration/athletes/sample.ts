@@ -1,7 +1,5 @@
 // The sample tournaments of the start screen ("Открыть пример", "Пробное соревнование (100)").
-import { deviceId, settings, store } from '../../foundation/app-context';
-import { JE } from '../../foundation/engine';
-import { toast } from '../../foundation/shell/toast';
+import { JE, deviceId, settings, store, toast } from '../../foundation';
 
 export async function createSample(sport: string | undefined, big: boolean): Promise<void> {
   const plan = JE().demo({ sport: sport || settings().sport, big, deviceId: deviceId() });

@@ -1,5 +1,5 @@
 // The dialog after a load that left athletes without an age group or skipped lines.
-import { escapeHtml } from '../../foundation/shell/escape';
+import { html, type SafeHtml } from '../../foundation';
 
 export interface LoadReport {
   loaded: number;
@@ -12,23 +12,16 @@ export function needsReport(r: LoadReport): boolean {
   return r.noGroupYears.length > 0 || r.errors.length > 0;
 }
 
-export function reportHtml(r: LoadReport): string {
-  let html = '';
+export function reportHtml(r: LoadReport): SafeHtml {
+  let noGroup: SafeHtml | '' = '';
   if (r.noGroupYears.length > 0) {
     const years = [...new Set(r.noGroupYears)].sort((a, b) => a - b);
-    const lead =
-      years.length > 1
-        ? `Годы рождения ${years[0]}–${years[years.length - 1]} не входят`
-        : `${years[0]} год рождения не входит`;
-    html +=
-      `<h3>Без возрастной группы: ${r.noGroupYears.length} из ${r.loaded}</h3>` +
-      `<p>${escapeHtml(lead)} ни в одну возрастную группу турнира. Такие спортсмены не получат весовую категорию и не попадут в жеребьёвку.</p>` +
-      '<p>Добавьте нужные возрасты на вкладке «Турнир» — группы у загруженных спортсменов определятся сами. Группу можно и выбрать вручную: «Участники» → «Изменить».</p>';
+    const lead = years.length > 1 ? `Годы рождения ${years[0]}–${years[years.length - 1]} не входят` : `${years[0]} год рождения не входит`;
+    noGroup = html`<h3>Без возрастной группы: ${r.noGroupYears.length} из ${r.loaded}</h3><p>${lead} ни в одну возрастную группу турнира. Такие спортсмены не получат весовую категорию и не попадут в жеребьёвку.</p><p>Добавьте нужные возрасты на вкладке «Турнир» — группы у загруженных спортсменов определятся сами. Группу можно и выбрать вручную: «Участники» → «Изменить».</p>`;
   }
-  if (r.errors.length > 0) {
-    html +=
-      `<h3>Пропущено строк: ${r.errors.length}</h3>` +
-      `<ul class="load-errors">${r.errors.map((e) => `<li>${escapeHtml(e)}</li>`).join('')}</ul>`;
-  }
-  return `<div class="load-report">${html}<div class="row end"><button type="button" class="btn pri" data-act="closeLoadReport">Понятно</button></div></div>`;
+  const skipped =
+    r.errors.length > 0
+      ? html`<h3>Пропущено строк: ${r.errors.length}</h3><ul class="load-errors">${r.errors.map((e) => html`<li>${e}</li>`)}</ul>`
+      : '';
+  return html`<div class="load-report">${noGroup}${skipped}<div class="row end"><button type="button" class="btn pri" data-act="closeLoadReport">Понятно</button></div></div>`;
 }

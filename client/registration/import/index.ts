@@ -1,16 +1,23 @@
 // Loading entry lists from files and pasted lines, and the entry-form template.
-import { settings, state, ui } from '../../foundation/app-context';
-import { JE } from '../../foundation/engine';
-import { referenceYear } from '../../foundation/model/settings';
-import { registerActions, registerChanges, registerSubmits } from '../../foundation/shell/registry';
-import { closeModal } from '../../foundation/shell/modal';
-import { saveFile } from '../../foundation/shell/save-file';
-import { toast } from '../../foundation/shell/toast';
+import {
+  JE,
+  TEMPLATE_NAME,
+  XLSX_TYPE,
+  closeModal,
+  referenceYear,
+  registerActions,
+  registerChanges,
+  registerSubmits,
+  saveFile,
+  settings,
+  state,
+  templateBytes,
+  toast,
+} from '../../foundation';
 import { loadParsed, loadRosterText } from './load';
-import { TEMPLATE_NAME, XLSX_TYPE, templateBytes } from './template';
+import { importState } from './state';
 
 export { importPanelHtml } from './panel';
-export { templateBytes, TEMPLATE_NAME } from './template';
 
 export const ACCEPT = '.xlsx,.xls,.csv,.txt';
 export const TEXT_XLS = 'Старый формат .xls не читается. Сохраните таблицу как .xlsx и загрузите снова.';
@@ -30,11 +37,6 @@ async function loadFile(file: File): Promise<void> {
     return;
   }
   await loadParsed(r);
-}
-
-/** The pasted lines not loaded yet. */
-export function rosterDraft(): string {
-  return typeof ui.rosterDraft === 'string' ? ui.rosterDraft : '';
 }
 
 function rosterFile(input: HTMLInputElement): Promise<void> | undefined {
@@ -60,34 +62,36 @@ function pickRosterFile(): void {
   chooser.click();
 }
 
-registerChanges({
-  rosterDraft: (el) => {
-    ui.rosterDraft = el.value;
-  },
-  rosterFile: (el) => rosterFile(el as HTMLInputElement),
-});
+export function installImport(): void {
+  registerChanges({
+    rosterDraft: (el) => {
+      importState.set({ roster: el.value });
+    },
+    rosterFile: (el) => rosterFile(el as HTMLInputElement),
+  });
 
-registerSubmits({
-  importRoster: async (form) => {
-    const area = form.querySelector<HTMLTextAreaElement>('textarea[name="roster"]');
-    if (!area) return;
-    ui.rosterDraft = area.value;
-    if (await loadRosterText(area.value)) {
-      area.value = '';
-      ui.rosterDraft = '';
-    }
-  },
-});
+  registerSubmits({
+    importRoster: async (form) => {
+      const area = form.querySelector<HTMLTextAreaElement>('textarea[name="roster"]');
+      if (!area) return;
+      importState.set({ roster: area.value });
+      if (await loadRosterText(area.value)) {
+        area.value = '';
+        importState.set({ roster: '' });
+      }
+    },
+  });
 
-registerActions({
-  tplDownload: () => {
-    const bytes = templateBytes();
-    if (!bytes) {
-      toast('Шаблон заявки не вошёл в эту сборку программы');
-      return undefined;
-    }
-    return saveFile(TEMPLATE_NAME, bytes, XLSX_TYPE);
-  },
-  closeLoadReport: () => closeModal(),
-  rosterPick: () => pickRosterFile(),
-});
+  registerActions({
+    tplDownload: () => {
+      const bytes = templateBytes();
+      if (!bytes) {
+        toast('Шаблон заявки не вошёл в эту сборку программы');
+        return undefined;
+      }
+      return saveFile(TEMPLATE_NAME, bytes, XLSX_TYPE);
+    },
+    closeLoadReport: () => closeModal(),
+    rosterPick: () => pickRosterFile(),
+  });
+}

@@ -1,13 +1,17 @@
 // Loading an entry list: parse, drop what is already entered, write the rest in one batch and
 // tell the secretary what happened.
-import { settings, state, store } from '../../foundation/app-context';
-import { JE } from '../../foundation/engine';
-import type { Athlete } from '../../foundation/model/documents';
-import { newImportedAthleteId } from '../../foundation/model/ids';
-import { referenceYear } from '../../foundation/model/settings';
-import { openModal } from '../../foundation/shell/modal';
-import { toast } from '../../foundation/shell/toast';
-import type { RosterResult } from '../../engine/roster';
+import {
+  JE,
+  newImportedAthleteId,
+  openModal,
+  referenceYear,
+  settings,
+  state,
+  store,
+  toast,
+  type Athlete,
+  type RosterResult,
+} from '../../foundation';
 import { needsReport, reportHtml, type LoadReport } from './dialog';
 
 export const TEXT_NO_LINES = 'Вставьте хотя бы одну строку';

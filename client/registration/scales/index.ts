@@ -1,6 +1,5 @@
 // The scales block over the browser's serial interface: its actions and settings.
-import { JE } from '../../foundation/engine';
-import { registerActions, registerChanges, type FieldElement } from '../../foundation/shell/registry';
+import { JE, registerActions, registerChanges, type FieldElement } from '../../foundation';
 import { openDiagnostics } from './diagnostics';
 import { connect, disconnect, scale } from './session';
 import { redrawBlock } from './block';
@@ -32,12 +31,14 @@ async function changeSetting(el: FieldElement): Promise<void> {
   else redrawBlock();
 }
 
-registerActions({
-  sclOn: () => connect(),
-  sclOff: () => disconnect(),
-  sclDiag: () => openDiagnostics(),
-});
+export function installScales(): void {
+  registerActions({
+    sclOn: () => connect(),
+    sclOff: () => disconnect(),
+    sclDiag: () => openDiagnostics(),
+  });
 
-registerChanges({
-  sclCfg: (el) => changeSetting(el),
-});
+  registerChanges({
+    sclCfg: (el) => changeSetting(el),
+  });
+}

@@ -1,9 +1,7 @@
 // The connection to the scales on this page: connecting, the read loop, polling, taking readings,
 // automatic fixing and disconnecting. Frames, buffer and fixing rules are the engine's; this file
 // only moves bytes between the port and them.
-import { JE } from '../../foundation/engine';
-import { toast } from '../../foundation/shell/toast';
-import type { AutoFixState, ScaleLogEntry, ScaleProtocol, ScaleReading } from '../../engine/scales';
+import { JE, toast, type AutoFixState, type ScaleLogEntry, type ScaleProtocol, type ScaleReading } from '../../foundation';
 import { scaleSettings } from './settings';
 import {
   TEXT_NO_PORT,

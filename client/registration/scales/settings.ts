@@ -1,6 +1,5 @@
 // The scale settings of this computer, kept in browser storage under `vesy_scale`.
-import { JE } from '../../foundation/engine';
-import type { ScaleSettings } from '../../engine/scales';
+import { JE, type ScaleSettings } from '../../foundation';
 
 export const SCALE_SETTINGS_KEY = 'vesy_scale';
 

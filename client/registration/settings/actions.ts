@@ -1,6 +1,5 @@
 // What the tournament screen does: create a tournament, save its regulations and age groups,
 // switch its sport or discipline, and open the hall's screens on this device.
-import { normDisc, normSport } from '../../engine/presets';
 import {
   JE,
   buildSport,
@@ -17,10 +16,12 @@ import {
   type Action,
   type ChangeHandler,
   type SubmitHandler,
+  type Athlete,
+  type EffectiveSettings,
+  type Settings,
+  type WriteAction,
 } from '../../foundation';
-import type { Athlete, EffectiveSettings, Settings } from '../../foundation/model/documents';
-import { effectiveSettingsOf } from '../../foundation/model/settings';
-import type { WriteAction } from '../../foundation/store/types';
+import { turnirState } from './state';
 import { addAgeGroup, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows, TEXT_KEEP_ONE } from './ages';
 import { tickedAges } from './ages-table';
 import { forget } from './drafts';
@@ -45,7 +46,7 @@ const athletes = (): Athlete[] => Object.values(state.athletes).filter(Boolean);
 
 /** The athletes whose group or category differs under the new settings, as writes. */
 function regroupWrites(next: Settings, resetManual: boolean): { writes: WriteAction[]; count: number } {
-  const eff = effectiveSettingsOf(next, buildSport());
+  const eff = JE().effectiveSettingsOf(next, buildSport());
   const changed = JE().regroupAthletes(eff, athletes(), referenceYear(next), resetManual);
   return { writes: changed.map((a) => () => store().set('athletes', a.id, a)), count: changed.length };
 }
@@ -58,8 +59,8 @@ export const startNew: Action = async (d) => {
     navigate('turnir');
     return;
   }
-  const sport = buildSport() ?? normSport(d.sport);
-  forget(ui);
+  const sport = buildSport() ?? JE().normSport(d.sport);
+  forget(turnirState.get());
   await saveSettings(newTournament(sport, deviceId()));
   navigate('turnir');
 };
@@ -67,12 +68,12 @@ export const startNew: Action = async (d) => {
 export const saveTurnir: SubmitHandler = async (form) => {
   const next = applyRegulations(editable(), formReader(form));
   await saveSettings(next);
-  forget(ui, 'reg');
+  forget(turnirState.get(), 'reg');
   toast('Положение сохранено');
 };
 
 export const setSport: ChangeHandler = async (el) => {
-  const sport = normSport(el.value);
+  const sport = JE().normSport(el.value);
   const cur = settings();
   if (buildSport() || sport === cur.sport) {
     render();
@@ -88,7 +89,7 @@ export const setSport: ChangeHandler = async (el) => {
   const regroup = regroupWrites(next, true);
   const s = store();
   ui.cat = null;
-  forget(ui);
+  forget(turnirState.get());
   await s.batch('Переключаем', [
     ...Object.keys(state.cats).map((id) => () => s.del('cats', id)),
     ...Object.keys(state.tatami).map((id) => () => s.del('tatami', id)),
@@ -99,9 +100,9 @@ export const setSport: ChangeHandler = async (el) => {
 };
 
 export const setDisc: ChangeHandler = async (el) => {
-  const disc = normDisc(el.value);
+  const disc = JE().normDisc(el.value);
   const cur = settings();
-  if (cur.sport !== 'sambo' || disc === normDisc(cur.disc)) {
+  if (cur.sport !== 'sambo' || disc === JE().normDisc(cur.disc)) {
     render();
     return;
   }
@@ -113,7 +114,7 @@ export const setDisc: ChangeHandler = async (el) => {
   const next = withDisc(editable(), disc, referenceYear(state.settings));
   // Group ids differ between disciplines: without regrouping a later weigh-in finds no category.
   const regroup = regroupWrites(next, true);
-  forget(ui);
+  forget(turnirState.get());
   await store().batch('Переключаем', [() => saveSettings(next), ...regroup.writes]);
   toast(discToast(disc), 6000);
 };
@@ -123,7 +124,7 @@ export const saveAges: SubmitHandler = async (form) => {
   const next: Settings = { ...s, ages: readAgeRows(s.ages, formReader(form)) };
   const regroup = regroupWrites(next, false);
   await store().batch('Обновляем группы', [() => saveSettings(next), ...regroup.writes]);
-  forget(ui, 'ages');
+  forget(turnirState.get(), 'ages');
   toast(`Группы сохранены${regroup.count > 0 ? `. Спортсменов перенесено: ${regroup.count}` : ''}`, 5000);
 };
 
@@ -168,14 +169,14 @@ export const ageDel: Action = async (d) => {
     toast(r.error);
     return;
   }
-  tickedAges(ui).delete(g.id);
+  tickedAges(turnirState.get()).delete(g.id);
   await saveSettings({ ...now, ages: r.ages });
   toast(`Возраст ${g.name} удалён`);
 };
 
 export const ageDelSel: Action = async () => {
   const s = editable();
-  const ids = [...tickedAges(ui)].filter((id) => s.ages.some((g) => g.id === id));
+  const ids = [...tickedAges(turnirState.get())].filter((id) => s.ages.some((g) => g.id === id));
   const first = deleteAgeGroups(s.ages, ids);
   if ('error' in first) {
     toast(first.error);
@@ -189,7 +190,7 @@ export const ageDelSel: Action = async () => {
     toast(r.error);
     return;
   }
-  tickedAges(ui).clear();
+  tickedAges(turnirState.get()).clear();
   await saveSettings({ ...now, ages: r.ages });
   toast(`${names.length > 1 ? 'Удалены возрасты ' : 'Удалён возраст '}${names.join(', ')}`);
 };
@@ -197,7 +198,7 @@ export const ageDelSel: Action = async () => {
 /** Ticking a row changes only the row and the delete button: typed values in the table stay as they are. */
 export const ageTick: ChangeHandler = (el) => {
   const box = el as HTMLInputElement;
-  const ticks = tickedAges(ui);
+  const ticks = tickedAges(turnirState.get());
   if (box.checked) ticks.add(box.value);
   else ticks.delete(box.value);
   box.closest('tr')?.classList.toggle('sel', box.checked);

@@ -1,7 +1,7 @@
 // The age-group table: reading its rows, adding the next older group and deleting groups.
-import { GAMES_MAX_AGES, addablePresets, groupName } from '../../engine/presets';
-import type { AgeGroup, EffectiveSettings, SportId } from '../../foundation/model/documents';
-import { newGroupId } from '../../foundation/model/ids';
+import { JE } from '../../foundation';
+import type { AgeGroup, EffectiveSettings, SportId } from '../../foundation';
+import { newGroupId } from '../../foundation';
 import type { FieldReader } from './regulations';
 import { parseDecimal } from './regulations';
 
@@ -91,9 +91,9 @@ export type AddResult = { error: string } | { ages: AgeGroup[]; added: AgeGroup;
 export function addAgeGroup(s: Pick<EffectiveSettings, 'sport' | 'disc' | 'ages'>, year: number, now = Date.now()): AddResult {
   const sport: SportId = s.sport;
   const ages = s.ages ?? [];
-  if (sport === 'games' && ages.length >= GAMES_MAX_AGES) return { error: TEXT_GAMES_MAX };
+  if (sport === 'games' && ages.length >= JE().GAMES_MAX_AGES) return { error: TEXT_GAMES_MAX };
   const used = new Set(ages.map((g) => g.id));
-  const candidates = addablePresets(sport, year, s.disc).filter((g) => !used.has(g.id));
+  const candidates = JE().addablePresets(sport, year, s.disc).filter((g) => !used.has(g.id));
   const firstYears = ages.map((g) => birthYears(g, year)?.[0]).filter((y): y is number => typeof y === 'number');
   const earliest = firstYears.length > 0 ? Math.min(...firstYears) : Infinity;
   let added: AgeGroup;
@@ -111,7 +111,7 @@ export function addAgeGroup(s: Pick<EffectiveSettings, 'sport' | 'disc' | 'ages'
     while (used.has(id)) id = newGroupId(++now);
     added = { ...(JSON.parse(JSON.stringify(oldest)) as AgeGroup), id, y1: y1 - 2, y2: y1 - 1, start: '' };
   }
-  added.name = groupName(added, year);
+  added.name = JE().groupName(added, year);
   return { ages: sortYoungestFirst([...ages, added], year), added, name: added.name };
 }
 

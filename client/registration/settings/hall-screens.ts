@@ -1,11 +1,7 @@
 // The card "Экраны для зала": where the hall's devices open their screens, the signal block and
 // the blocks other parts add.
-import { sportWords } from '../../engine/sports';
-import { escapeHtml } from '../../foundation/shell/escape';
-import type { ScreenContext } from '../../foundation/shell/registry';
-import { signalBlock } from '../signal/signal-block';
-import { currentChosenAddress } from '../../foundation/links/current-links';
-import { infoBoardMats } from '../../foundation/links/info-boards';
+import { JE, currentChosenAddress, html, infoBoardMats, type SafeHtml, type ScreenContext } from '../../foundation';
+import { signalBlock } from '../signal';
 import { infoCutOf } from './regulations';
 import { turnirSections } from './sections';
 
@@ -24,40 +20,30 @@ function addressText(ctx: ScreenContext): string {
   );
 }
 
-export function hallScreensCard(ctx: ScreenContext): string {
+export function hallScreensCard(ctx: ScreenContext): SafeHtml {
   const s = ctx.settings;
-  const w = sportWords(s.sport, s.disc);
+  const w = JE().sportWords(s.sport, s.disc);
   const info = ctx.store.mode === 'hall' ? ctx.store.info : null;
   const chosen = info ? currentChosenAddress() : '';
   const base = info && chosen ? `http://${chosen}:${info.port}/` : null;
-  const link = (act: 'openT' | 'openB', n: number, text: string): string => {
+  const link = (act: 'openT' | 'openB', n: number, text: string): SafeHtml => {
     const frag = `#${act === 'openT' ? 'tatami' : 'tablo'}-${n}`;
     const href = base ? `${base}${frag}` : frag;
-    return (
-      `<a class="btn small" href="${escapeHtml(href)}" data-act="${act}" data-t="${n}">${escapeHtml(text)}</a>` +
-      (base ? `<div class="addr"><code>${escapeHtml(href)}</code></div>` : '')
-    );
+    return html`<a class="btn small" href="${href}" data-act="${act}" data-t="${n}">${text}</a>${base ? html`<div class="addr"><code>${href}</code></div>` : ''}`;
   };
   const mats = Math.max(1, Math.min(8, Math.round(s.tatami) || 1));
-  const rows = Array.from({ length: mats }, (_, i) => i + 1)
-    .map((n) => `<tr><td><b>${escapeHtml(`${w.mat} ${n}`)}</b></td><td>${link('openT', n, 'Открыть пульт')}</td><td>${link('openB', n, 'Открыть табло')}</td></tr>`)
-    .join('');
-  const boards = infoBoardMats({ tatami: mats, infoN: s.infoN, infoCut: infoCutOf(s) });
-  const boardButtons = boards
-    .map((b, i) => {
-      const range = b.length ? w.mat + ' ' + (b.length === 1 ? b[0] : `${b[0]}–${b[b.length - 1]}`) : w.mat;
-      const label = boards.length > 1 ? `Открыть инфотабло ${i + 1} · ${range}` : 'Открыть инфотабло';
-      return `<button type="button" class="btn" data-act="navInfo" data-k="${i + 1}">${escapeHtml(label)}</button>`;
-    })
-    .join('');
-  return (
-    '<section class="card" id="hall-card"><h2>Экраны для зала</h2>' +
-    `<p class="hall-addr">${escapeHtml(addressText(ctx))}</p>` +
-    `<table class="mats"><thead><tr><th>${escapeHtml(w.mat)}</th><th>Пульт судьи-секретаря</th><th>Табло для зала</th></tr></thead>` +
-    `<tbody>${rows}</tbody></table>` +
-    `<div class="row boards">${boardButtons}</div>` +
-    signalBlock(ctx.state.settings?.sound) +
-    turnirSections(ctx) +
-    '</section>'
+  const rows = Array.from({ length: mats }, (_, i) => i + 1).map(
+    (n) => html`<tr><td><b>${`${w.mat} ${n}`}</b></td><td>${link('openT', n, 'Открыть пульт')}</td><td>${link('openB', n, 'Открыть табло')}</td></tr>`,
   );
+  const boards = infoBoardMats({ tatami: mats, infoN: s.infoN, infoCut: infoCutOf(s) });
+  const boardButtons = boards.map((b, i) => {
+    const range = b.length ? w.mat + ' ' + (b.length === 1 ? b[0] : `${b[0]}–${b[b.length - 1]}`) : w.mat;
+    const label = boards.length > 1 ? `Открыть инфотабло ${i + 1} · ${range}` : 'Открыть инфотабло';
+    return html`<button type="button" class="btn" data-act="navInfo" data-k="${i + 1}">${label}</button>`;
+  });
+  return html`<section class="card" id="hall-card"><h2>Экраны для зала</h2><p class="hall-addr">${addressText(ctx)}</p><table class="mats"><thead><tr><th>${
+    w.mat
+  }</th><th>Пульт судьи-секретаря</th><th>Табло для зала</th></tr></thead><tbody>${rows}</tbody></table><div class="row boards">${boardButtons}</div>${signalBlock(
+    ctx.state.settings?.sound,
+  )}${turnirSections(ctx)}</section>`;
 }

@@ -1,24 +1,28 @@
 // The tournament screen: start screen, settings, age groups and the hall's screens.
-import { referenceYear, registerActions, registerChanges, registerScreen, registerSubmits, state, ui } from '../../foundation';
-import '../signal';
+import { defineRoute, referenceYear, registerActions, registerChanges, registerSubmits, state } from '../../foundation';
 import { ageAdd, ageDel, ageDelSel, ageTick, navInfo, openB, openT, saveAges, saveTurnir, setDisc, setSport, startNew } from './actions';
 import { agesNowText } from './ages';
 import { AGES_FORM } from './ages-table';
 import { recordEdit } from './drafts';
 import { REG_FORM } from './regulations-form';
 import { turnirScreen } from './screen';
+import { turnirState } from './state';
 
 export { registerTurnirSection } from './sections';
 
-registerScreen('turnir', turnirScreen);
-registerActions({ startNew, ageAdd, ageDel, ageDelSel, openT, openB, navInfo });
-registerChanges({ setSport, setDisc, ageTick });
-registerSubmits({ saveTurnir, saveAges });
+export function installSettings(): void {
+  defineRoute({ id: 'turnir', title: 'Турнир', nav: 10, want: 'full', screen: turnirScreen, slice: turnirState });
+  registerActions({ startNew, ageAdd, ageDel, ageDelSel, openT, openB, navInfo });
+  registerChanges({ setSport, setDisc, ageTick });
+  registerSubmits({ saveTurnir, saveAges });
+  document.addEventListener('input', onEdit);
+  document.addEventListener('change', onEdit);
+}
 
 /** Keeps unsaved edits, and updates what follows from them on the spot (no re-render under the user's hands). */
 function onEdit(ev: Event): void {
   const el = ev.target;
-  const form = recordEdit(ui, el);
+  const form = recordEdit(turnirState.get(), el);
   if (!form || !(el instanceof HTMLInputElement || el instanceof HTMLSelectElement)) return;
   const f = el.form;
   if (!f) return;
@@ -40,7 +44,4 @@ function onEdit(ev: Event): void {
     }
   }
 }
-
-document.addEventListener('input', onEdit);
-document.addEventListener('change', onEdit);
 

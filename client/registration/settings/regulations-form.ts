@@ -1,16 +1,13 @@
 // The card "Положение о турнире": the regulations form.
-import { CIRCLE_KEYS, CIRCLE_LABELS, SPORT_IDS, circlePoints } from '../../engine/presets';
-import { DISC_IDS, DISC_NAMES, SPORT_NAMES, sportWords } from '../../engine/sports';
-import type { EffectiveSettings, SportId } from '../../foundation/model/documents';
-import { escapeHtml } from '../../foundation/shell/escape';
-import type { Ui } from '../../foundation/shell/ui-state';
+import { JE, html, options, type CircleKey, type EffectiveSettings, type SafeHtml, type SportId } from '../../foundation';
+import type { TurnirState } from './state';
 import { shown } from './drafts';
 import { commaNumber, draftInput, draftSelect, field, fieldId } from './fields';
 import { infoCutOf, venueFields } from './regulations';
 
 export const REG_FORM = 'reg';
 
-const CIRCLE_EXPLAIN: Record<(typeof CIRCLE_KEYS)[number], string> = {
+const CIRCLE_EXPLAIN: Record<CircleKey, string> = {
   clean: 'чистый бросок, болевой приём, преимущество 8 баллов и более, снятие или дисквалификация соперника, неявка или отказ',
   pts: 'преимущество 1–7 баллов, у проигравшего есть технические баллы',
   ptsNo: 'преимущество 1–7 баллов, технических баллов у проигравшего нет',
@@ -32,61 +29,54 @@ const MAT_ORDER_OPTIONS: ReadonlyArray<[string, string]> = [
   ['cats', 'Категория за категорией: одна весовая целиком, потом следующая'],
 ];
 
-function sportField(s: EffectiveSettings, build: SportId | null): string {
+function sportField(s: EffectiveSettings, build: SportId | null): SafeHtml {
+  const e = JE();
   if (!build) {
-    const opts = SPORT_IDS.map((id) => `<option value="${id}"${id === s.sport ? ' selected' : ''}>${escapeHtml(SPORT_NAMES[id])}</option>`).join('');
-    return field('Вид спорта', `<select id="f_sport" name="sport" data-chg="setSport">${opts}</select>`, 'f_sport');
+    const opts = options(e.SPORT_IDS.map((id): [string, string] => [id, e.SPORT_NAMES[id]]), s.sport);
+    return field('Вид спорта', html`<select id="f_sport" name="sport" data-chg="setSport">${opts}</select>`, 'f_sport');
   }
   if (build === 'sambo') {
-    const disc = s.disc ?? 'sport';
-    const opts = DISC_IDS.map((id) => `<option value="${id}"${id === disc ? ' selected' : ''}>${escapeHtml(DISC_NAMES[id].name)}</option>`).join('');
-    return field('Вид спорта', `<select id="f_disc" name="disc" data-chg="setDisc">${opts}</select>`, 'f_disc');
+    const opts = options(e.DISC_IDS.map((id): [string, string] => [id, e.DISC_NAMES[id].name]), s.disc ?? 'sport');
+    return field('Вид спорта', html`<select id="f_disc" name="disc" data-chg="setDisc">${opts}</select>`, 'f_disc');
   }
-  return field('Вид спорта', `<div class="fixed">${escapeHtml(sportWords(s.sport, s.disc).name)}</div>`);
+  return field('Вид спорта', html`<div class="fixed">${e.sportWords(s.sport, s.disc).name}</div>`);
 }
 
-function circleTable(ui: Ui, s: EffectiveSettings): string {
-  const c = circlePoints(s.circle);
-  const rows = CIRCLE_KEYS.map((k) => {
-    const cell = (i: 0 | 1, label: string): string =>
+function circleTable(ui: TurnirState, s: EffectiveSettings): SafeHtml {
+  const c = JE().circlePoints(s.circle);
+  const rows = JE().CIRCLE_KEYS.map((k) => {
+    const cell = (i: 0 | 1, label: string): SafeHtml =>
       draftInput(ui, REG_FORM, `circle_${k}_${i}`, commaNumber(c[k][i]), {
         inputmode: 'decimal',
         pattern: '\\s*\\d+([.,]\\d+)?\\s*',
         title: 'Число, можно с запятой',
-        'aria-label': `${CIRCLE_LABELS[k]}: ${label}`,
+        'aria-label': `${JE().CIRCLE_LABELS[k]}: ${label}`,
         class: 'pts',
       });
-    return (
-      `<tr><td><b>${escapeHtml(CIRCLE_LABELS[k])}</b><div class="mute small">${escapeHtml(CIRCLE_EXPLAIN[k])}</div></td>` +
-      `<td>${cell(0, 'победителю')}</td><td>${cell(1, 'проигравшему')}</td></tr>`
-    );
-  }).join('');
-  return (
-    '<div class="circle wide"><h3>Баллы в круге (больше — лучше)</h3>' +
-    '<table><thead><tr><th>Результат</th><th>Победителю</th><th>Проигравшему</th></tr></thead>' +
-    `<tbody>${rows}</tbody></table><p class="mute small">${escapeHtml(CIRCLE_NOTE)}</p></div>`
-  );
+    return html`<tr><td><b>${JE().CIRCLE_LABELS[k]}</b><div class="mute small">${CIRCLE_EXPLAIN[k]}</div></td><td>${cell(0, 'победителю')}</td><td>${cell(1, 'проигравшему')}</td></tr>`;
+  });
+  return html`<div class="circle wide"><h3>Баллы в круге (больше — лучше)</h3><table><thead><tr><th>Результат</th><th>Победителю</th><th>Проигравшему</th></tr></thead><tbody>${rows}</tbody></table><p class="mute small">${CIRCLE_NOTE}</p></div>`;
 }
 
-function pointsFields(ui: Ui, s: EffectiveSettings): string {
+function pointsFields(ui: TurnirState, s: EffectiveSettings): SafeHtml {
   const pts = s.pts ?? { ippon: 10, waza: 7, yuko: 5 };
-  const num = (k: 'ippon' | 'waza' | 'yuko', label: string): string =>
+  const num = (k: 'ippon' | 'waza' | 'yuko', label: string): SafeHtml =>
     field(label, draftInput(ui, REG_FORM, `pts_${k}`, String(pts[k] ?? 0), { type: 'number', step: 'any' }), fieldId(REG_FORM, `pts_${k}`));
   if (s.sport === 'sambo') return circleTable(ui, s);
   if (s.sport === 'games') {
-    return num('ippon', 'Баллы в круге: неявка, отказ, дисквалификация') + num('yuko', 'Баллы в круге: по баллам, решение судей');
+    return html`${num('ippon', 'Баллы в круге: неявка, отказ, дисквалификация')}${num('yuko', 'Баллы в круге: по баллам, решение судей')}`;
   }
-  return num('ippon', 'Баллы в круге: иппон') + num('waza', 'Вадза-ари') + num('yuko', 'Юко');
+  return html`${num('ippon', 'Баллы в круге: иппон')}${num('waza', 'Вадза-ари')}${num('yuko', 'Юко')}`;
 }
 
-export function regulationsCard(ui: Ui, s: EffectiveSettings, build: SportId | null): string {
-  const w = sportWords(s.sport, s.disc);
+export function regulationsCard(ui: TurnirState, s: EffectiveSettings, build: SportId | null): SafeHtml {
+  const w = JE().sportWords(s.sport, s.disc);
   const v = venueFields(s);
-  const text = (name: string, label: string, stored: string, extra = {}): string =>
+  const text = (name: string, label: string, stored: string, extra = {}): SafeHtml =>
     field(label, draftInput(ui, REG_FORM, name, stored, extra), fieldId(REG_FORM, name));
   // Shown within the form's limits, so that a value stored out of range is clamped by the next save
   // instead of blocking it.
-  const number = (name: string, label: string, stored: number | undefined, min: number, max: number, step: number | 'any' = 1): string => {
+  const number = (name: string, label: string, stored: number | undefined, min: number, max: number, step: number | 'any' = 1): SafeHtml => {
     const v = typeof stored === 'number' && Number.isFinite(stored) ? String(Math.min(max, Math.max(min, stored))) : '';
     return text(name, label, v, { type: 'number', min, max, step });
   };
@@ -94,14 +84,12 @@ export function regulationsCard(ui: Ui, s: EffectiveSettings, build: SportId | n
   const infoN = s.infoN ?? 1;
   const shownBoards = Number(shown(ui, REG_FORM, 'infoN', String(infoN))) || 1;
   const cut = infoCutOf(s);
-  const boards = cut
-    .map((c, i) => {
+  const boards = cut.map((c, i) => {
       const off = i + 1 > shownBoards;
       const name = `infoCut${i + 1}`;
       const input = draftInput(ui, REG_FORM, name, String(c), { type: 'number', min: 0, max: 8, step: 1, disabled: off, 'data-board': i + 1 });
       return field(`Инфотабло ${i + 1}: ${w.mats}`, input, fieldId(REG_FORM, name), off ? 'off' : '');
-    })
-    .join('');
+    });
 
   const parts = [
     sportField(s, build),
@@ -134,7 +122,7 @@ export function regulationsCard(ui: Ui, s: EffectiveSettings, build: SportId | n
     text('teamPts', 'Очки команде за места (место:очки)', s.teamPts ?? ''),
     number('gap', 'Запас на схватку для расчёта времени, мин', s.gap ?? 0.5, 0, 10, 0.5),
     s.sport === 'games'
-      ? ''
+      ? html``
       : field(`Порядок схваток на ${w.matGen}`, draftSelect(ui, REG_FORM, 'matOrder', s.matOrder === 'cats' ? 'cats' : 'rounds', MAT_ORDER_OPTIONS), fieldId(REG_FORM, 'matOrder'), 'wide'),
     field(
       'Регламент: схватки за 3-е место и за 1-е место',
@@ -143,11 +131,5 @@ export function regulationsCard(ui: Ui, s: EffectiveSettings, build: SportId | n
       'wide',
     ),
   ];
-  return (
-    '<section class="card" id="reg-card"><h2>Положение о турнире</h2>' +
-    `<form class="form-grid reg-form" data-submit="saveTurnir" data-draft="${REG_FORM}">` +
-    parts.join('') +
-    '<div class="row end wide"><button type="submit" class="btn pri">Сохранить положение</button></div>' +
-    '</form></section>'
-  );
+  return html`<section class="card" id="reg-card"><h2>Положение о турнире</h2><form class="form-grid reg-form" data-submit="saveTurnir" data-draft="${REG_FORM}">${parts}<div class="row end wide"><button type="submit" class="btn pri">Сохранить положение</button></div></form></section>`;
 }

@@ -1,7 +1,7 @@
 // The regulations form: what each field stores, with the limits every stored value keeps even
 // when the browser's own form check was bypassed.
-import { CIRCLE_KEYS, SAMBO_CIRCLE, circlePoints } from '../../engine/presets';
-import type { CirclePoints, EffectiveSettings, Settings, TournamentMode } from '../../foundation/model/documents';
+import { JE } from '../../foundation';
+import type { CirclePoints, EffectiveSettings, Settings, TournamentMode } from '../../foundation';
 
 /** A form field's text, or null when the form has no such (enabled) field. */
 export type FieldReader = (name: string) => string | null;
@@ -101,15 +101,15 @@ export function applyRegulations(base: EffectiveSettings, field: FieldReader): S
   }
   s.pts = pts;
 
-  if (sport === 'sambo' && CIRCLE_KEYS.some((k) => field(`circle_${k}_0`) !== null)) {
-    const prev = circlePoints(base.circle);
+  if (sport === 'sambo' && JE().CIRCLE_KEYS.some((k) => field(`circle_${k}_0`) !== null)) {
+    const prev = JE().circlePoints(base.circle);
     const circle = {} as CirclePoints;
-    for (const k of CIRCLE_KEYS) {
+    for (const k of JE().CIRCLE_KEYS) {
       const cell = (i: 0 | 1): number => {
         const v = field(`circle_${k}_${i}`);
         if (v === null) return prev[k][i];
         const n = parseDecimal(v);
-        return Number.isFinite(n) ? n : SAMBO_CIRCLE[k][i];
+        return Number.isFinite(n) ? n : JE().SAMBO_CIRCLE[k][i];
       };
       circle[k] = [cell(0), cell(1)];
     }

@@ -1,13 +1,17 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
+import * as engine from '../../engine/index';
 import { regroupAthletes } from '../../engine/athletes';
-import { newUi } from '../../foundation/shell/ui-state';
-import type { AgeGroup, Athlete, EffectiveSettings, Settings } from '../../foundation/model/documents';
-import { effectiveSettingsOf } from '../../foundation/model/settings';
+import type { AgeGroup, Athlete, EffectiveSettings, Settings } from '../../foundation';
+import { effectiveSettingsOf } from '../../engine/settings';
 import { addAgeGroup, agesNowText, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows } from './ages';
 import { forget, keep, shown } from './drafts';
 import { localDate, newTournament } from './new-tournament';
 import { applyRegulations, clampInt, type FieldReader } from './regulations';
 import { discQuestion, sportQuestion, withDisc, withSport } from './sport-switch';
+
+beforeAll(() => {
+  (globalThis as { JE?: unknown }).JE = engine;
+});
 
 const now = new Date(2026, 2, 14, 12, 0);
 const eff = (doc: Settings): EffectiveSettings => JSON.parse(JSON.stringify(effectiveSettingsOf(doc, null, now))) as EffectiveSettings;
@@ -238,7 +242,7 @@ function presetSport(): AgeGroup[] {
 
 describe('unsaved edits', () => {
   it('are shown again over the value they were typed over, and give way when that value changes elsewhere', () => {
-    const ui = newUi();
+    const ui = { drafts: {} };
     keep(ui, 'reg', 'place', 'Дворец спорта', '');
     expect(shown(ui, 'reg', 'place', '')).toBe('Дворец спорта');
     // Another device saved a place meanwhile: its value wins.

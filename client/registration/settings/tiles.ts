@@ -1,8 +1,5 @@
 // The four tiles at the top of the tournament screen.
-import { JE } from '../../foundation/engine';
-import type { Replica } from '../../foundation/model/collections';
-import type { EffectiveSettings } from '../../foundation/model/documents';
-import { escapeHtml } from '../../foundation/shell/escape';
+import { JE, html, type EffectiveSettings, type Replica, type SafeHtml } from '../../foundation';
 
 export interface TileCounts {
   athletes: number;
@@ -38,15 +35,10 @@ export function tileCounts(state: Pick<Replica, 'athletes' | 'cats'>, s: Effecti
   };
 }
 
-export function tilesHtml(t: TileCounts): string {
-  const tile = (big: string, caption: string): string =>
-    `<div class="tile"><div class="big">${escapeHtml(big)}</div><div class="mute">${escapeHtml(caption)}</div></div>`;
-  return (
-    '<section class="tiles turnir-tiles">' +
-    tile(String(t.athletes), 'заявлено') +
-    tile(String(t.weighed), 'прошли взвешивание') +
-    tile(`${t.drawn} из ${t.categories}`, 'категорий разыграно') +
-    tile(`${t.boutsDone} из ${t.bouts}`, 'схваток проведено') +
-    '</section>'
-  );
+export function tilesHtml(t: TileCounts): SafeHtml {
+  const tile = (big: string, caption: string): SafeHtml => html`<div class="tile"><div class="big">${big}</div><div class="mute">${caption}</div></div>`;
+  return html`<section class="tiles turnir-tiles">${tile(String(t.athletes), 'заявлено')}${tile(String(t.weighed), 'прошли взвешивание')}${tile(
+    `${t.drawn} из ${t.categories}`,
+    'категорий разыграно',
+  )}${tile(`${t.boutsDone} из ${t.bouts}`, 'схваток проведено')}</section>`;
 }

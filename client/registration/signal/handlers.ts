@@ -1,6 +1,6 @@
 // The controls of the signal block: every change is saved into `sound` at once.
 import { audioContext, render, settings, store, toast } from '../../foundation';
-import type { SoundSetting, SoundType } from '../../foundation/model/documents';
+import type { SoundSetting, SoundType } from '../../foundation';
 import type { Action, ChangeHandler } from '../../foundation';
 import { TEXT_LOADED, TEXT_TOO_BIG, TEXT_UNPLAYABLE, audioTypeOf, toDataUrl, tooBig } from './custom-file';
 import { playSignal } from './play';

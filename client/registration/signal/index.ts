@@ -8,14 +8,15 @@ export { playBeep, playSignal } from './play';
 export { signalBlock } from './signal-block';
 export { effectiveSound } from './sound-setting';
 
-registerChanges(signalChanges);
-registerActions(signalActions);
-extendBridge({ signal: { playSignal, playBeep, lastPlayed, measureSignal, audioState: () => audioContext()?.state ?? null } });
-
-// The volume label follows the slider while it moves; the value is saved when it is let go.
-document.addEventListener('input', (ev) => {
-  const el = ev.target;
-  if (!(el instanceof HTMLInputElement) || el.id !== 'sndVol') return;
-  const label = document.getElementById('sndVolLabel');
-  if (label) label.textContent = volumeLabel(Number(el.value));
-});
+export function installSignal(): void {
+  registerChanges(signalChanges);
+  registerActions(signalActions);
+  extendBridge({ signal: { playSignal, playBeep, lastPlayed, measureSignal, audioState: () => audioContext()?.state ?? null } });
+  // The volume label follows the slider while it moves; the value is saved when it is let go.
+  document.addEventListener('input', (ev) => {
+    const el = ev.target;
+    if (!(el instanceof HTMLInputElement) || el.id !== 'sndVol') return;
+    const label = document.getElementById('sndVolLabel');
+    if (label) label.textContent = volumeLabel(Number(el.value));
+  });
+}

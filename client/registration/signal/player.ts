@@ -1,7 +1,7 @@
 // Playing the end-of-bout signal and the boards' short beep through the page's audio output.
 // Everything is scheduled on a given context and destination, so the same code also renders
 // into an offline context (to check what a signal sounds like without speakers).
-import type { SoundSetting } from '../../foundation/model/documents';
+import type { SoundSetting } from '../../foundation';
 import { effectiveSound, isAudioDataUrl, playLimits } from './sound-setting';
 import { SAMPLED, type SampledSignal } from './synth';
 

@@ -1,5 +1,5 @@
 // The end-of-bout signal as every player reads it: one setting for all devices of the hall.
-import type { SoundSetting, SoundType } from '../../foundation/model/documents';
+import type { SoundSetting, SoundType } from '../../foundation';
 
 export const SOUND_TYPES: readonly SoundType[] = ['gong', 'svistok', 'kvinta', 'kristall', 'custom'];
 export const BUILT_IN: readonly Exclude<SoundType, 'custom'>[] = ['gong', 'svistok', 'kvinta', 'kristall'];

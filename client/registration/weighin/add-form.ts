@@ -1,26 +1,33 @@
 // Adding an athlete who is not in the entry list, at the scales (`vesyAdd`, `vesyAddSave`).
 // What was typed is kept in the screen state, so a change from another device never wipes it.
-import { settings, state, store, ui } from '../../foundation/app-context';
-import { JE } from '../../foundation/engine';
-import type { Athlete, EffectiveSettings, SexCode } from '../../foundation/model/documents';
-import { newAthleteId } from '../../foundation/model/ids';
-import { referenceYear } from '../../foundation/model/settings';
-import { escapeHtml } from '../../foundation/shell/escape';
-import { render } from '../../foundation/shell/render';
-import { toast } from '../../foundation/shell/toast';
+import {
+  JE,
+  html,
+  labelled,
+  newAthleteId,
+  options,
+  referenceYear,
+  render,
+  settings,
+  state,
+  store,
+  toast,
+  ui,
+  type Athlete,
+  type EffectiveSettings,
+  type SafeHtml,
+  type SexCode,
+} from '../../foundation';
 import { disarmAuto } from '../scales';
+import { ADD_FIELDS as FIELDS, weighState, type AddDraft as Draft, type AddField as Field, type WeighState } from './state';
 import { readWeightText, refusalText } from './weights';
-
-const FIELDS = ['name', 'dob', 'g', 'kg', 'club', 'coach', 'rank'] as const;
-type Field = (typeof FIELDS)[number];
-type Draft = Record<Field, string>;
 
 function emptyDraft(s: EffectiveSettings): Draft {
   return { name: '', dob: '', g: s.sport === 'games' ? 'x' : 'm', kg: '', club: '', coach: '', rank: 'б/р' };
 }
 
-function draft(s: EffectiveSettings): Draft {
-  return { ...emptyDraft(s), ...((ui.vesyDraft as Partial<Draft> | undefined) ?? {}) };
+function draft(s: EffectiveSettings, st: WeighState): Draft {
+  return { ...emptyDraft(s), ...(st.draft ?? {}) };
 }
 
 export function today(now = new Date()): string {
@@ -36,46 +43,40 @@ function distinct(all: Readonly<Record<string, Athlete>>, key: 'club' | 'coach')
   return [...set].sort((a, b) => a.localeCompare(b, 'ru'));
 }
 
-export function addFormHtml(s: EffectiveSettings, all: Readonly<Record<string, Athlete>>, sexes: Array<[SexCode, string]>): string {
-  const d = draft(s);
-  const text = (name: Field, label: string, extra = ''): string =>
-    `<label class="field">${escapeHtml(label)}<input id="va-${name}" name="${name}" value="${escapeHtml(d[name])}" data-chg="vesyAddField" autocomplete="off"${extra}></label>`;
-  const list = (id: string, values: string[]): string =>
-    `<datalist id="${id}">${values.map((v) => `<option value="${escapeHtml(v)}"></option>`).join('')}</datalist>`;
-  return (
-    '<div class="card vesy-add" id="vesyAddCard">' +
-    '<h3>Новый участник (нет в заявке)</h3>' +
-    '<form data-submit="vesyAddSave" id="vesyAddForm" autocomplete="off"><div class="form-grid">' +
-    text('name', 'Фамилия Имя Отчество', ' required') +
-    `<label class="field">Дата рождения<input type="date" id="va-dob" name="dob" value="${escapeHtml(d.dob)}" min="1920-01-01" max="${today()}" data-chg="vesyAddField" required></label>` +
-    `<label class="field">Пол<select id="va-g" name="g" data-chg="vesyAddField">${sexes
-      .map(([v, t]) => `<option value="${v}"${v === d.g ? ' selected' : ''}>${escapeHtml(t)}</option>`)
-      .join('')}</select></label>` +
-    text('kg', 'Вес на весах, кг', ' inputmode="decimal" required') +
-    text('club', 'Команда (клуб)', ' list="vaClubs"') +
-    text('coach', 'Тренер', ' list="vaCoaches"') +
-    text('rank', 'Разряд') +
-    '</div>' +
-    list('vaClubs', distinct(all, 'club')) +
-    list('vaCoaches', distinct(all, 'coach')) +
-    '<div class="row form-buttons">' +
-    '<button type="submit" class="btn pri">Добавить и взвесить</button>' +
-    '<button type="button" class="btn" data-act="vesyAdd">Отмена</button>' +
-    '</div>' +
-    '<p class="mute">Группа и весовая категория определятся сами по году рождения и весу. Если жеребьёвка в этом весе уже проведена, секретарь увидит отметку «состав изменён».</p>' +
-    '</form></div>'
-  );
+export function addFormHtml(s: EffectiveSettings, all: Readonly<Record<string, Athlete>>, sexes: Array<[SexCode, string]>, st: WeighState): SafeHtml {
+  const d = draft(s, st);
+  const text = (name: Field, label: string, extra: SafeHtml | '' = ''): SafeHtml =>
+    labelled(label, html`<input id="va-${name}" name="${name}" value="${d[name]}" data-chg="vesyAddField" autocomplete="off"${extra}>`);
+  const list = (id: string, values: string[]): SafeHtml => html`<datalist id="${id}">${values.map((v) => html`<option value="${v}"></option>`)}</datalist>`;
+  return html`<div class="card vesy-add" id="vesyAddCard"><h3>Новый участник (нет в заявке)</h3><form data-submit="vesyAddSave" id="vesyAddForm" autocomplete="off"><div class="form-grid">${text(
+    'name',
+    'Фамилия Имя Отчество',
+    html` required`,
+  )}${labelled(
+    'Дата рождения',
+    html`<input type="date" id="va-dob" name="dob" value="${d.dob}" min="1920-01-01" max="${today()}" data-chg="vesyAddField" required>`,
+  )}${labelled('Пол', html`<select id="va-g" name="g" data-chg="vesyAddField">${options(sexes, d.g)}</select>`)}${text(
+    'kg',
+    'Вес на весах, кг',
+    html` inputmode="decimal" required`,
+  )}${text('club', 'Команда (клуб)', html` list="vaClubs"`)}${text('coach', 'Тренер', html` list="vaCoaches"`)}${text('rank', 'Разряд')}</div>${list(
+    'vaClubs',
+    distinct(all, 'club'),
+  )}${list(
+    'vaCoaches',
+    distinct(all, 'coach'),
+  )}<div class="row form-buttons"><button type="submit" class="btn pri">Добавить и взвесить</button><button type="button" class="btn" data-act="vesyAdd">Отмена</button></div><p class="mute">Группа и весовая категория определятся сами по году рождения и весу. Если жеребьёвка в этом весе уже проведена, секретарь увидит отметку «состав изменён».</p></form></div>`;
 }
 
 export function addField(el: { name: string; value: string }): void {
   if (!(FIELDS as readonly string[]).includes(el.name)) return;
-  ui.vesyDraft = { ...draft(settings()), [el.name]: el.value };
+  weighState.set({ draft: { ...draft(settings(), weighState.get()), [el.name]: el.value } });
 }
 
 /** Shows or hides the form; hiding forgets what was typed. */
 export function toggleAddForm(): void {
   ui.vadd = !ui.vadd;
-  if (!ui.vadd) ui.vesyDraft = undefined;
+  if (!ui.vadd) weighState.set({ draft: undefined });
   (document.activeElement as HTMLElement | null)?.blur?.();
   render();
   if (ui.vadd) document.getElementById('va-name')?.focus();
@@ -137,11 +138,11 @@ export async function saveAddForm(form: HTMLFormElement): Promise<void> {
     status: cat ? 'ok' : 'reg',
   };
   const p = store().set('athletes', doc.id, doc);
-  if (state.athletes[doc.id] !== doc) return;
+  if (!p.applied) return;
   // The weight on the scales is this athlete's: it must not go to the next one as well.
   disarmAuto();
   ui.vadd = false;
-  ui.vesyDraft = undefined;
+  weighState.set({ draft: undefined });
   (document.activeElement as HTMLElement | null)?.blur?.();
   render();
   await p;

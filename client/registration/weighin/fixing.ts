@@ -1,10 +1,8 @@
 // Fixing the reading of the scales into a weight field: by the button, by "ВЗВЕСИТЬ" on a row, or
 // automatically once the weight is steady.
-import { JE } from '../../foundation/engine';
-import { isTypingField } from '../../foundation/shell/render';
-import { toast } from '../../foundation/shell/toast';
+import { JE, isTypingField, state, toast } from '../../foundation';
 import { disarmAuto, scale } from '../scales';
-import { focusField, lastFocusedField, weightFields, writeWeight } from './typing';
+import { fieldFor, focusField, lastFocusedId, nextAfter, shownIds, writeWeight } from './typing';
 
 export const TEXT_NOWHERE = 'Некуда записать вес: откройте взвешивание и выберите спортсмена';
 export const TEXT_NO_READING = 'Весы ещё не передали вес';
@@ -13,34 +11,40 @@ export const NEXT_FOCUS_MS = 120;
 export const implausibleText = (kg: number): string =>
   `Весы показывают ${kg.toFixed(1)} кг — такой вес не записывается: нужен вес от 10 до 300 кг.`;
 
-const isEmpty = (f: HTMLInputElement): boolean => f.value.trim() === '';
+/** The field is empty: the athlete has no weight, and what is typed there is nothing either. */
+function isEmpty(id: string): boolean {
+  const f = document.getElementById(`kg-${id}`);
+  if (f instanceof HTMLInputElement) return f.value.trim() === '';
+  return typeof state.athletes[id]?.kg !== 'number';
+}
 /** Absent athletes are never chosen for a weight; only a field the user put the cursor into is. */
-const isOpen = (f: HTMLInputElement): boolean => isEmpty(f) && !f.hasAttribute('data-out');
+const isOpen = (id: string): boolean => isEmpty(id) && state.athletes[id]?.status !== 'out';
 
 /** The focused empty field; the remembered next one; the first empty one; by hand the focused one. */
-export function chooseField(byHand: boolean): HTMLInputElement | null {
-  const all = weightFields();
-  const focused = lastFocusedField();
-  if (focused && isEmpty(focused)) return focused;
-  const next = scale.nextId ? all.find((f) => f.dataset.kg === scale.nextId) : undefined;
+export function chooseField(byHand: boolean): string | null {
+  const ids = shownIds();
+  const focused = lastFocusedId();
+  if (focused && ids.includes(focused) && isEmpty(focused)) return focused;
+  const next = scale.nextId && ids.includes(scale.nextId) ? scale.nextId : null;
   if (next && isOpen(next)) return next;
-  const first = all.find(isOpen);
+  const first = ids.find(isOpen);
   if (first) return first;
-  return byHand ? focused : null;
+  return byHand && focused && ids.includes(focused) ? focused : null;
 }
 
 /** The athlete after this one in the table is filled next and gets the cursor shortly. */
 function rememberNext(id: string): void {
-  const all = weightFields();
-  const i = all.findIndex((f) => f.dataset.kg === id);
-  const nextId = i >= 0 ? (all[i + 1]?.dataset.kg ?? null) : null;
+  const nextId = nextAfter(id);
   scale.nextId = nextId;
   if (!nextId) return;
+  const before = document.activeElement;
   setTimeout(() => {
     const active = document.activeElement;
-    // Someone typing a search or a new athlete keeps the cursor.
+    // Someone typing a search or a new athlete keeps the cursor, and so does someone who has put
+    // it elsewhere meanwhile.
     if (active instanceof HTMLElement && isTypingField(active) && !active.dataset.kg) return;
-    focusField(weightFields().find((f) => f.dataset.kg === nextId));
+    if (active !== before && active !== document.body) return;
+    focusField(fieldFor(nextId));
   }, NEXT_FOCUS_MS);
 }
 
@@ -48,8 +52,8 @@ function writeReading(id: string, auto: boolean): boolean {
   const text = scale.kg!.toFixed(1);
   const r = writeWeight(id, text);
   if (r !== 'written' && r !== 'same') return false;
-  const field = weightFields().find((f) => f.dataset.kg === id);
-  if (field) {
+  const field = document.getElementById(`kg-${id}`);
+  if (field instanceof HTMLInputElement) {
     field.value = String(Number(text));
     field.defaultValue = field.value;
   }
@@ -68,12 +72,12 @@ export function fixReading(auto: boolean): boolean {
   }
   // The person on the scales is the one being added: the form writes their weight.
   if (auto && document.activeElement?.closest('#vesyAddCard')) return false;
-  const field = chooseField(!auto);
-  if (!field) {
+  const id = chooseField(!auto);
+  if (!id) {
     if (!auto) toast(TEXT_NOWHERE, 5000);
     return false;
   }
-  return writeReading(field.dataset.kg!, auto);
+  return writeReading(id, auto);
 }
 
 /** The button: a weight fixed by hand is not written again when it stays on the scales. */

@@ -1,6 +1,6 @@
 // Who the weigh-in shows and in what order: counters, filters, tabs and the grouping by team.
 // Pure functions of the athletes and the settings.
-import type { Athlete, EffectiveSettings } from '../../foundation/model/documents';
+import { sortedValues, type Athlete, type EffectiveSettings } from '../../foundation';
 import { declKey } from '../athletes/list';
 
 export type WeighTab = 'left' | 'done' | 'all';
@@ -12,6 +12,8 @@ export interface WeighFilter {
   /** Search in name and club. */
   q: string;
   tab: WeighTab;
+  /** Athletes weighed from this list while its cursor is in it: they stay in their tab until it is left. */
+  kept?: ReadonlySet<string>;
 }
 
 export const isWeighed = (a: Athlete): boolean => typeof a.kg === 'number';
@@ -48,18 +50,18 @@ export const byName = (a: Athlete, b: Athlete): number =>
 
 export function filterWeighIn(all: Readonly<Record<string, Athlete>>, f: WeighFilter): Athlete[] {
   const q = f.q.trim().toLowerCase();
+  const kept = f.kept;
   const inTab = (a: Athlete): boolean =>
-    f.tab === 'left' ? !isWeighed(a) && !isOut(a) : f.tab === 'done' ? isWeighed(a) || isOut(a) : true;
-  return Object.values(all)
-    .filter(
-      (a) =>
-        !!a &&
-        (!f.age || a.age === f.age) &&
-        (!f.g || a.g === f.g) &&
-        (!q || `${a.name ?? ''} ${a.club ?? ''}`.toLowerCase().includes(q)) &&
-        inTab(a),
-    )
-    .sort(byName);
+    (kept !== undefined && kept.has(a.id)) ||
+    (f.tab === 'left' ? !isWeighed(a) && !isOut(a) : f.tab === 'done' ? isWeighed(a) || isOut(a) : true);
+  // The order by name is kept up to date with what changed: a written weight costs no sorting.
+  return sortedValues('weigh-name', all, byName, (a) => String(a.name ?? '')).filter(
+    (a) =>
+      (!f.age || a.age === f.age) &&
+      (!f.g || a.g === f.g) &&
+      (!q || `${a.name ?? ''} ${a.club ?? ''}`.toLowerCase().includes(q)) &&
+      inTab(a),
+  );
 }
 
 export interface Team {

@@ -1,9 +1,7 @@
-// The table of the weigh-in (both screens): one row per athlete, rebuilt alone after a weight
-// entry, and the team lines of team mode.
-import { JE } from '../../foundation/engine';
-import type { Athlete, EffectiveSettings } from '../../foundation/model/documents';
-import { escapeHtml } from '../../foundation/shell/escape';
-import { isOut, isWeighed, teamOf, teamGroups, teamsOf, type Team, type WeighGroup } from './list';
+// The table of the weigh-in (both screens): one row per athlete, and the team lines of team mode.
+// Long lists draw only the rows on the screen and near it.
+import { JE, html, rows, type Athlete, type EffectiveSettings, type SafeHtml } from '../../foundation';
+import { isOut, isWeighed, teamOf, teamGroups, teamsOf, type Team } from './list';
 import { kgText } from './weights';
 
 const SEX_WORD: Readonly<Record<string, string>> = { m: 'м', f: 'ж', x: 'mix', b: 'бс' };
@@ -26,54 +24,66 @@ export function tableContext(s: EffectiveSettings, all: Readonly<Record<string, 
 }
 
 export const COLUMNS = 7;
+export const WEIGH_LIST = 'weigh';
 
-export function headHtml(t: TableContext): string {
-  const first = t.teamMode ? '<th>Команда</th><th>Спортсмен</th>' : '<th>Спортсмен</th><th>Клуб</th>';
-  return `<thead><tr>${first}<th>Группа</th><th>По заявке</th><th>Вес, кг</th><th>Категория</th><th></th></tr></thead>`;
+export function headHtml(t: TableContext): SafeHtml {
+  const first = t.teamMode ? html`<th>Команда</th><th>Спортсмен</th>` : html`<th>Спортсмен</th><th>Клуб</th>`;
+  return html`<thead><tr>${first}<th>Группа</th><th>По заявке</th><th>Вес, кг</th><th>Категория</th><th></th></tr></thead>`;
 }
 
-function categoryHtml(a: Athlete): string {
-  const e = JE();
+function categoryHtml(a: Athlete): SafeHtml | '' {
   if (a.cat) {
     const differs = String(a.cat) !== String(a.decl ?? '');
-    return `<span class="chip${differs ? ' warn' : ''}"${differs ? ' title="Не совпадает с заявленной"' : ''}>${escapeHtml(e.weightLabel(a.cat))}</span>`;
+    return html`<span class="chip${differs ? ' warn' : ''}"${differs ? html` title="Не совпадает с заявленной"` : ''}>${JE().weightLabel(a.cat)}</span>`;
   }
-  return isWeighed(a) ? '<span class="wi-nocat">нет категории</span>' : '';
+  return isWeighed(a) ? html`<span class="wi-nocat">нет категории</span>` : '';
 }
 
 /** One row; the weight field carries `data-kg` with the athlete id. */
-export function rowHtml(a: Athlete, t: TableContext): string {
+export function rowHtml(a: Athlete, t: TableContext): SafeHtml {
   const e = JE();
-  const id = escapeHtml(a.id);
   const out = isOut(a);
-  const late = a.late ? ' <span class="chip warn" title="Добавлен на взвешивании, в заявке не было">новый</span>' : '';
-  const name = `<td class="wi-name"><b>${escapeHtml(a.name ?? '')}</b>${late}</td>`;
-  const club = escapeHtml(String(a.club ?? '').trim() || '—');
-  const first = t.teamMode ? `<td>${escapeHtml(teamOf(a, t.teams)?.name ?? '—')}</td>${name}` : `${name}<td>${club}</td>`;
+  const late = a.late ? html` <span class="chip warn" title="Добавлен на взвешивании, в заявке не было">новый</span>` : '';
+  const name = html`<td class="wi-name"><b>${a.name ?? ''}</b>${late}</td>`;
+  const club = String(a.club ?? '').trim() || '—';
+  const first = t.teamMode ? html`<td>${teamOf(a, t.teams)?.name ?? '—'}</td>${name}` : html`${name}<td>${club}</td>`;
   const group = `${(a.age && t.groups.get(a.age)) || '—'}, ${SEX_WORD[a.g] ?? ''}`;
   const decl = a.decl ? e.weightLabel(a.decl) : '—';
-  return (
-    `<tr data-ath="${id}"${out ? ' class="wi-out"' : ''}>` +
-    first +
-    `<td>${escapeHtml(group)}</td>` +
-    `<td>${escapeHtml(decl)}</td>` +
-    '<td class="wi-kg">' +
-    `<input type="text" inputmode="decimal" enterkeyhint="next" autocomplete="off" class="kg num" id="kg-${id}" data-kg="${id}" data-chg="wKg"` +
-    ` value="${escapeHtml(kgText(a.kg))}" aria-label="Вес, кг"${out ? ' data-out="1"' : ''}>` +
-    `<button type="button" class="btn small scl-put" data-act="sclPut" data-id="${id}" title="Записать вес с весов">ВЗВЕСИТЬ</button>` +
-    '</td>' +
-    `<td class="wi-cat">${categoryHtml(a)}</td>` +
-    `<td class="wi-link"><a href="#" data-act="toggleOut" data-id="${id}">${out ? 'Вернуть' : 'Не явился'}</a></td>` +
-    '</tr>'
-  );
+  return html`<tr data-ath="${a.id}" data-key="${a.id}"${out ? html` class="wi-out"` : ''}>${first}<td>${group}</td><td>${decl}</td><td class="wi-kg"><input type="text" inputmode="decimal" enterkeyhint="next" autocomplete="off" class="kg num" id="kg-${a.id}" data-kg="${a.id}" data-chg="wKg" value="${kgText(
+    a.kg,
+  )}" aria-label="Вес, кг"${out ? html` data-out="1"` : ''}><button type="button" class="btn small scl-put" data-act="sclPut" data-id="${a.id}" title="Записать вес с весов">ВЗВЕСИТЬ</button></td><td class="wi-cat">${categoryHtml(
+    a,
+  )}</td><td class="wi-link"><a href="#" data-act="toggleOut" data-id="${a.id}">${out ? 'Вернуть' : 'Не явился'}</a></td></tr>`;
 }
 
-function groupHtml(g: WeighGroup, t: TableContext): string {
-  const team = g.team ? ` data-team="${escapeHtml(g.team.name)}"` : '';
-  return `<tr class="wi-team"${team}><td colspan="${COLUMNS}">${escapeHtml(g.title)}</td></tr>${g.rows.map((a) => rowHtml(a, t)).join('')}`;
+/** A line of the table: an athlete, or the title line of a team. */
+type Line = { kind: 'ath'; a: Athlete } | { kind: 'team'; key: string; title: string; team: Team | null };
+
+/** The table's lines in order: team lines with their athletes in team mode, else the athletes. */
+export function tableLines(list: readonly Athlete[], t: TableContext): Line[] {
+  if (!t.teamMode) return list.map((a) => ({ kind: 'ath', a }));
+  return teamGroups(list, t.teams).flatMap((g): Line[] => [
+    { kind: 'team', key: `team:${g.team?.name ?? ''}`, title: g.title, team: g.team },
+    ...g.rows.map((a): Line => ({ kind: 'ath', a })),
+  ]);
 }
 
-export function tableHtml(rows: Athlete[], t: TableContext): string {
-  const body = t.teamMode ? teamGroups(rows, t.teams).map((g) => groupHtml(g, t)).join('') : rows.map((a) => rowHtml(a, t)).join('');
-  return `<div class="table-wrap"><table class="wi-table">${headHtml(t)}<tbody>${body}</tbody></table></div>`;
+/** The athletes in the order the table shows them. */
+export function shownOrder(list: readonly Athlete[], t: TableContext): string[] {
+  return tableLines(list, t).flatMap((l) => (l.kind === 'ath' ? [l.a.id] : []));
+}
+
+function lineHtml(l: Line, t: TableContext): SafeHtml {
+  if (l.kind === 'ath') return rowHtml(l.a, t);
+  return html`<tr class="wi-team" data-key="${l.key}"${l.team ? html` data-team="${l.team.name}"` : ''}><td colspan="${COLUMNS}">${l.title}</td></tr>`;
+}
+
+export function tableHtml(list: Athlete[], t: TableContext): SafeHtml {
+  const body = rows(tableLines(list, t), {
+    list: WEIGH_LIST,
+    key: (l) => (l.kind === 'ath' ? l.a.id : l.key),
+    row: (l) => lineHtml(l, t),
+    columns: COLUMNS,
+  });
+  return html`<div class="table-wrap"><table class="wi-table">${headHtml(t)}<tbody data-rows="${WEIGH_LIST}">${body}</tbody></table></div>`;
 }

@@ -1,9 +1,10 @@
 // Typing weights: a change of a weight field writes it, Enter writes and moves to the next field,
-// and the absent marks. Each write redraws only its row and the counters.
-import { settings, state, store } from '../../foundation/app-context';
-import type { Athlete } from '../../foundation/model/documents';
-import { toast } from '../../foundation/shell/toast';
-import { patchCounters, patchRow } from './live-rows';
+// and the absent marks. Each write renders at once: the morph changes the row and the counters
+// and leaves the field with the cursor as the user has it.
+import { pinRow, render, screenContext, settings, state, store, toast, type Athlete } from '../../foundation';
+import { WEIGH_LIST } from './rows';
+import { weighOrder } from './screen';
+import { weighState } from './state';
 import { changesWeight, kgText, readWeightText, refusalText, TEXT_WEIGHT_KEPT, withWeight } from './weights';
 
 /** `denied`: this device may not change athletes (the store has said so). */
@@ -11,15 +12,14 @@ export type WriteOutcome = 'written' | 'same' | 'refused' | 'denied' | 'missing'
 
 /** Writes the athlete; false when the store refused it. The row shows what the replica holds. */
 function put(doc: Athlete): boolean {
-  store()
-    .set('athletes', doc.id, doc)
-    .catch(() => {
-      /* the store reports failed writes itself */
-    });
-  patchRow(doc.id);
-  patchCounters();
-  // Every store takes an accepted write into the replica at once.
-  return state.athletes[doc.id] === doc;
+  const w = store().set('athletes', doc.id, doc);
+  w.catch(() => {
+    /* the store reports failed writes itself */
+  });
+  // Written from the list while its cursor is in it: the row stays in its tab until the list is left.
+  if (w.applied && fieldOf(document.activeElement)) weighState.get().kept.add(doc.id);
+  render();
+  return w.applied;
 }
 
 /** Writes the weight typed or read for an athlete; a refused text leaves the stored weight. */
@@ -35,8 +35,24 @@ export function writeWeight(id: string, text: string): WriteOutcome {
   return put(withWeight(a, settings(), w.kind === 'kg' ? w.kg : null)) ? 'written' : 'denied';
 }
 
-export function weightFields(): HTMLInputElement[] {
-  return [...document.querySelectorAll<HTMLInputElement>('#view input[data-kg]')];
+/** The athletes of the weigh-in in the order the table shows them. */
+export function shownIds(): string[] {
+  return weighOrder(screenContext(), weighState.get());
+}
+
+const fieldOf = (el: Element | null): HTMLInputElement | null =>
+  el instanceof HTMLInputElement && el.dataset.kg && el.closest('#view') ? el : null;
+
+/** The weight field of an athlete, drawn first when a long list has not drawn its row. */
+export function fieldFor(id: string | null | undefined): HTMLInputElement | null {
+  if (!id) return null;
+  let f = document.getElementById(`kg-${id}`);
+  if (!(f instanceof HTMLInputElement)) {
+    pinRow(WEIGH_LIST, id);
+    render();
+    f = document.getElementById(`kg-${id}`);
+  }
+  return f instanceof HTMLInputElement ? f : null;
 }
 
 /** Shows the stored weight again (after a refusal, or in the normal form "46.5" after "46,5"). */
@@ -66,29 +82,36 @@ export function focusField(el: HTMLInputElement | null | undefined): void {
   el.scrollIntoView?.({ block: 'nearest' });
 }
 
+/** The athlete after this one in the table, or null after the last. */
+export function nextAfter(id: string): string | null {
+  const ids = shownIds();
+  const i = ids.indexOf(id);
+  return i >= 0 ? (ids[i + 1] ?? null) : null;
+}
+
 function onEnter(el: HTMLInputElement): void {
-  const r = edited(el) ? writeWeight(el.dataset.kg!, el.value) : 'same';
+  const id = el.dataset.kg!;
+  const r = edited(el) ? writeWeight(id, el.value) : 'same';
   if (r === 'missing') return;
   showStored(el);
   if (r === 'refused' || r === 'denied') {
     el.select();
     return;
   }
-  const all = weightFields();
-  const next = all[all.indexOf(el) + 1];
-  // After the last field the list is done: leaving it lets the waiting render through.
-  if (next) focusField(next);
+  const next = nextAfter(id);
+  // After the last field the list is done: leaving it lets the rows weighed meanwhile go.
+  if (next) focusField(fieldFor(next));
   else el.blur();
 }
 
 /** The weight field that had the cursor last, while no other text field has taken it. */
 let lastField: string | null = null;
 
-export function lastFocusedField(): HTMLInputElement | null {
-  const active = document.activeElement;
-  if (active instanceof HTMLInputElement && active.dataset.kg) return active;
-  if (!lastField) return null;
-  return weightFields().find((f) => f.dataset.kg === lastField) ?? null;
+/** The athlete whose field has the cursor, or had it last. */
+export function lastFocusedId(): string | null {
+  const active = fieldOf(document.activeElement);
+  if (active) return active.dataset.kg!;
+  return lastField && state.athletes[lastField] ? lastField : null;
 }
 
 export function installTyping(): void {
@@ -104,6 +127,15 @@ export function installTyping(): void {
     else if (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement) {
       if (el.type !== 'checkbox') lastField = null;
     }
+  });
+  // The rows weighed from the list go to their tab once the cursor has left the list.
+  document.addEventListener('focusout', () => {
+    setTimeout(() => {
+      const kept = weighState.get().kept;
+      if (kept.size === 0 || fieldOf(document.activeElement)) return;
+      kept.clear();
+      render();
+    }, 0);
   });
 }
 

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import * as engine from '../../engine/index';
-import type { Athlete } from '../../foundation/model/documents';
+import type { Athlete } from '../../foundation';
 import { filterWeighIn, teamGroups, teamsOf, weighCounts, type WeighFilter } from './list';
 import { changesWeight, readWeightText, withWeight } from './weights';
 

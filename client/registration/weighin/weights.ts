@@ -1,7 +1,6 @@
 // Writing a weight, shared by typing and the scales: reading the typed text and the athlete's
 // weigh-in fields that follow from a weight. Pure apart from the engine's category lookup.
-import { JE } from '../../foundation/engine';
-import type { Athlete, Settings } from '../../foundation/model/documents';
+import { JE, type Athlete, type Settings } from '../../foundation';
 
 export type WeightRefusal = 'range' | 'unreadable';
 export type WeightText = { kind: 'clear' } | { kind: 'kg'; kg: number } | { kind: 'bad'; reason: WeightRefusal };
