@@ -2,36 +2,20 @@
 // entry files of many writers, pasted lines, the template and the sample tournaments.
 import fs from 'node:fs';
 import path from 'node:path';
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHallServer, PAGE, type HallServer } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { PAGE } from '../support/hall-server';
+
 import { cp1251, excelJsRoster, filledTemplate, otherWriterXlsx } from './athletes-fixtures';
 import { openApp, serverState } from './pages';
+import { useHall, waitToast } from './fixture';
+
+const { server, context } = useHall({ browser: { acceptDownloads: true } });
 
 const TEMPLATE = path.join(path.dirname(PAGE), 'shablon-zayavki.xlsx');
 const YEAR = new Date().getFullYear();
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
-let context: BrowserContext;
 let page: Page;
-
-async function toast(p: Page, text: string | RegExp): Promise<string> {
-  const handle = await p
-    .waitForFunction(
-    ([src, flags]) => {
-      const t = document.getElementById('toast')?.textContent ?? '';
-      return new RegExp(src!, flags).test(t) ? t : null;
-    },
-      typeof text === 'string' ? [text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'), ''] : [text.source, text.flags],
-      { timeout: 10_000 },
-    )
-    .catch(async (e) => {
-      throw new Error(`no toast ${String(text)}; the page shows "${await p.textContent('#toast')}" (${e.message})`);
-    });
-  return (await handle.jsonValue()) as string;
-}
 
 async function resetTournament(p: Page): Promise<void> {
   await p.evaluate(async () => {
@@ -81,16 +65,8 @@ async function readInPage(name: string, bytes: Uint8Array): Promise<any> {
 }
 
 beforeAll(async () => {
-  server = await startHallServer();
-  chrome = await launchChromium({ acceptDownloads: true });
-  context = chrome.context;
   page = await openApp(context, `${server.url}/#uchastniki`);
   await resetTournament(page);
-});
-
-afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
 });
 
 describe('entry files of different writers', () => {
@@ -138,9 +114,9 @@ describe('entry files of different writers', () => {
 
   it('an .xls file is refused and a broken workbook reported, both without writing', async () => {
     await upload(page, 'old.xls', await excelJsRoster(rows));
-    await toast(page, 'Старый формат .xls не читается. Сохраните таблицу как .xlsx и загрузите снова.');
+    await waitToast(page, 'Старый формат .xls не читается. Сохраните таблицу как .xlsx и загрузите снова.');
     await upload(page, 'broken.xlsx', new TextEncoder().encode('PK this is no zip'));
-    await toast(page, 'Не удалось прочитать файл broken.xlsx. Сохраните таблицу как .xlsx и загрузите снова.');
+    await waitToast(page, 'Не удалось прочитать файл broken.xlsx. Сохраните таблицу как .xlsx и загрузите снова.');
     expect(Object.keys(await serverAthletes())).toHaveLength(0);
   });
 });
@@ -157,7 +133,7 @@ describe('loading through the screen', () => {
     ];
     const file = await excelJsRoster(rows);
     await upload(page, 'zayavka.xlsx', file);
-    await toast(page, 'Загружено: 4');
+    await waitToast(page, 'Загружено: 4');
     const dialog = await page.waitForSelector('#modal .load-report');
     const text = await dialog.innerText();
     expect(text).toContain(`Без возрастной группы: 2 из 4`);
@@ -170,7 +146,7 @@ describe('loading through the screen', () => {
     expect(onServer.every((a) => a.status === 'reg' && a.cat === null && a.kg === null && a.level === '' && /^a[0-9a-z]{15,}$/.test(a.id))).toBe(true);
 
     await upload(page, 'zayavka.xlsx', file);
-    await toast(page, 'Загружено: 0. Уже были в списке и не загружены: 4');
+    await waitToast(page, 'Загружено: 0. Уже были в списке и не загружены: 4');
     expect(Object.keys(await serverAthletes())).toHaveLength(4);
     await page.click('#modal [data-act="closeLoadReport"]').catch(() => {});
   });
@@ -180,7 +156,7 @@ describe('loading through the screen', () => {
     const lines = ['м;Иванов Иван;2011', 'м;Иванов Иван;2012', 'м;Иванов Иван;2012', `ж;40;<img src=x onerror="window.__xss=1">;01.02.${YEAR - 12}`].join('\n');
     await page.fill('#rosterPaste', lines);
     await page.click('form[data-submit="importRoster"] button[type="submit"]');
-    await toast(page, 'Загружено: 3. Уже были в списке и не загружены: 1');
+    await waitToast(page, 'Загружено: 3. Уже были в списке и не загружены: 1');
     await waitServerCount(3);
     expect(await page.inputValue('#rosterPaste')).toBe('');
     const names = await page.$$eval('.ath-table .ath-name', (els) => els.map((e) => e.textContent));
@@ -193,7 +169,7 @@ describe('loading through the screen', () => {
   it('an empty paste says what to do and writes nothing', async () => {
     await page.fill('#rosterPaste', '   \n');
     await page.click('form[data-submit="importRoster"] button[type="submit"]');
-    await toast(page, 'Вставьте хотя бы одну строку');
+    await waitToast(page, 'Вставьте хотя бы одну строку');
   });
 
   it('1000 athletes from one file reach the server in one batch', async () => {
@@ -218,7 +194,7 @@ describe('loading through the screen', () => {
     page.on('request', onRequest);
     const t0 = Date.now();
     await chooser.setFiles({ name: 'bolshaya.xlsx', mimeType: 'application/octet-stream', buffer: Buffer.from(file) });
-    await toast(page, 'Загружено: 1000');
+    await waitToast(page, 'Загружено: 1000');
     const shown = Date.now() - t0;
     await waitServerCount(1000);
     const stored = Date.now() - t0;
@@ -244,7 +220,7 @@ describe('form, list and deletes', () => {
     await page.waitForFunction(() => !!document.querySelector('.ath-table tr[data-id="aother"]'));
     expect(await page.inputValue('#ath-name')).toBe('Новиков  Олег Петрович');
     await page.click('#athForm button[type="submit"]');
-    await toast(page, 'Добавлен: Новиков Олег Петрович');
+    await waitToast(page, 'Добавлен: Новиков Олег Петрович');
     expect(await page.evaluate(() => document.activeElement?.id)).toBe('ath-name');
     expect(await page.inputValue('#ath-name')).toBe('');
     const added = Object.values(await serverAthletes()).find((a) => a.name === 'Новиков Олег Петрович');
@@ -255,11 +231,11 @@ describe('form, list and deletes', () => {
       return j.store.set('athletes', id, { ...j.state.athletes[id], kg: 49, cat: '50', status: 'out', extra: 'сохранить' });
     }, added.id);
     await page.click(`a[data-act="editAth"][data-id="${added.id}"]`);
-    await toast(page, 'Измените данные и нажмите «Сохранить»');
+    await waitToast(page, 'Измените данные и нажмите «Сохранить»');
     expect(await page.textContent('#athFormCard h2')).toBe('Изменить спортсмена');
     await page.selectOption('#ath-age', 'u15');
     await page.click('#athForm button[type="submit"]');
-    await toast(page, 'Изменения сохранены');
+    await waitToast(page, 'Изменения сохранены');
     await page.waitForFunction(() => document.querySelector('#athFormCard h2')?.textContent === 'Добавить спортсмена');
     const edited = (await serverAthletes())[added.id];
     // A weighed athlete marked absent returns to the list with a category of the new group.
@@ -269,7 +245,7 @@ describe('form, list and deletes', () => {
     await page.click('a[data-act="editAth"][data-id="aother"]');
     expect(await page.textContent('#athFormCard label:has(#ath-dob)')).toContain('(в заявке только год: 2010)');
     await page.click('#athForm button[type="submit"]');
-    await toast(page, /^Год рождения 2010 не входит ни в одну группу|^Изменения сохранены$/);
+    await waitToast(page, /^Год рождения 2010 не входит ни в одну группу|^Изменения сохранены$/);
   });
 
   it('filters, searches after typing stops, selects and deletes', async () => {
@@ -294,14 +270,14 @@ describe('form, list and deletes', () => {
     await page.click('button[data-act="delSel"]');
     expect(await page.textContent('#modal .ask')).toBe('Удалить выбранных спортсменов (2)? Это нельзя отменить.');
     await page.click('#modal [data-act="askYes"]');
-    await toast(page, 'Удалено: 2');
+    await waitToast(page, 'Удалено: 2');
     await waitServerCount(2);
     expect(Object.values(await serverAthletes()).map((a) => a.name).sort()).toEqual(['Гамма Пётр', 'Дельта Ольга']);
 
     await page.click('button[data-act="delAll"]');
     expect(await page.textContent('#modal .ask')).toBe('Удалить всех заявленных спортсменов (2)? Это нельзя отменить.');
     await page.click('#modal [data-act="askYes"]');
-    await toast(page, 'Удалено: 2');
+    await waitToast(page, 'Удалено: 2');
     await waitServerCount(0);
     await page.waitForFunction(() => document.querySelector('.ath-list .empty')?.textContent === 'Пока никого. Добавьте спортсмена или загрузите список.');
   });
@@ -318,7 +294,7 @@ describe('template and sample tournaments', () => {
   it('creates the trial competition of 100 weighed athletes in one go', async () => {
     await resetTournament(page);
     await page.evaluate(() => (window as any).__judo.A.demo({ sport: 'judo', big: '1' }));
-    await toast(page, /^Пробное соревнование создано: 100 участников \(70 юношей и 30 девушек\), 2012–2014 г\.р\., все взвешены\./);
+    await waitToast(page, /^Пробное соревнование создано: 100 участников \(70 юношей и 30 девушек\), 2012–2014 г\.р\., все взвешены\./);
     await waitServerCount(100);
     const state = await serverState(server.url);
     expect((state.meta as any).settings).toMatchObject({ demo: true, tatami: 4, name: 'Пробное соревнование: открытое первенство (100 участников)' });

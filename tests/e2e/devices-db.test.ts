@@ -1,15 +1,14 @@
 // Devices and access with the host page's shared database (a stand-in host with an in-memory
 // database is put into the page before its scripts run).
 import { buildSync } from 'esbuild';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { pinHash } from '../../client/foundation/devices/pin-hash';
-import { startHallServer, type HallServer } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
-import { openApp, setName } from './pages';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+import { openApp, setName } from './pages';
+import { useHall } from './fixture';
+
+const { server, chrome } = useHall();
 
 const fakeHost = buildSync({
   entryPoints: ['client/foundation/host/fake-host.ts'],
@@ -38,14 +37,7 @@ const dbDoc = (p: Page, path: string) =>
   }, path);
 
 beforeAll(async () => {
-  server = await startHallServer();
-  chrome = await launchChromium();
   await chrome.context.addInitScript({ content: installHost });
-});
-
-afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
 });
 
 describe('shared-database mode', () => {

@@ -4,17 +4,18 @@
 import fs from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startHallServer, type HallServer } from '../support/hall-server';
+
 import { startRelay, type Relay } from '../support/relay';
 import { deviceCode } from '../../client/foundation/devices/device-code';
 import { pinHash } from '../../client/foundation/devices/pin-hash';
-import { launchChromium } from './chromium.mjs';
+
 import { openApp, serverState, setName } from './pages';
+import { useHall, waitToast } from './fixture';
+
+const { server, chrome } = useHall();
 
 const NO_ACCESS = 'Нет доступа к изменению. Доступ выдаёт главный компьютер.';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
 /** The secretary's computer: the server computer itself, on the connection screen. */
 let main: Page;
 const relays: Relay[] = [];
@@ -68,10 +69,6 @@ const ui = (p: Page) => p.evaluate(() => ({ route: window.__judo.ui.route, tat: 
 const waiting = (p: Page) => p.locator('#waiting').count();
 const text = (p: Page, sel: string) => p.evaluate((s) => (document.querySelector(s) as HTMLElement | null)?.innerText ?? '', sel);
 
-async function toastIs(p: Page, t: string): Promise<void> {
-  await until(p, (x: string) => document.getElementById('toast')?.textContent === x, t, 5000);
-}
-
 /** Waits until the main computer's table has the device's row, optionally with a text in it. */
 async function row(id: string, contains = ''): Promise<void> {
   await until(
@@ -95,8 +92,6 @@ async function grants(): Promise<Record<string, any>> {
 }
 
 beforeAll(async () => {
-  server = await startHallServer();
-  chrome = await launchChromium();
   main = await openApp(chrome.context, `${server.url}/#svyaz`);
   await setName(main, 'Кубок города');
   await until(main, () => !!window.__judo.state.settings?.adminId);
@@ -104,9 +99,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await chrome?.close();
   for (const r of relays) await r.close();
-  await server?.stop();
 });
 
 describe('devices and access', () => {
@@ -124,7 +117,7 @@ describe('devices and access', () => {
     expect(await text(main, `#devices tr[data-dev="${tv.id}"] .code`)).toBe(deviceCode(tv.id));
     expect(await text(main, `#devices tr[data-dev="${tv.id}"]`)).toContain('ждёт доступа');
     await select(main, `select[data-chg="devRole"][data-id="${tv.id}"]`, 'tablo-2');
-    await toastIs(main, 'Назначено: Табло татами 2');
+    await waitToast(main, 'Назначено: Табло татами 2');
 
     await until(page, () => window.__judo.ui.route === 'tablo' && !document.getElementById('waiting'));
     expect(await ui(page)).toEqual({ route: 'tablo', tat: 2 });
@@ -139,7 +132,7 @@ describe('devices and access', () => {
     await present(first, '#waiting');
     await row(panel.id, 'просит: Пульт татами 1');
     await click(main, `#devices [data-act="devAllow"][data-id="${panel.id}"]`);
-    await toastIs(main, 'Доступ выдан: Пульт татами 1');
+    await waitToast(main, 'Доступ выдан: Пульт татами 1');
     await until(first, () => !document.getElementById('waiting'));
     expect(await ui(first)).toEqual({ route: 'tatami', tat: 1 });
 
@@ -169,7 +162,7 @@ describe('devices and access', () => {
       const j = window.__judo;
       await j.store.set('meta', 'settings', { ...j.state.settings, name: 'Чужое имя' });
     });
-    await toastIs(page, NO_ACCESS);
+    await waitToast(page, NO_ACCESS);
     expect(await page.evaluate(() => window.__judo.state.settings?.name)).toBe('Кубок города');
     await page.evaluate(async () => {
       await window.__judo.store.set('athletes', 'a-weighed', { id: 'a-weighed', name: 'Петров Пётр', kg: 41.2 });
@@ -189,7 +182,7 @@ describe('devices and access', () => {
     );
     await row(scales.id, 'ещё окно просит: Главный судья — пульт');
     await click(main, `#devices [data-act="devAllow"][data-id="${scales.id}"]`);
-    await toastIs(main, 'Доступ выдан: Главный судья — пульт');
+    await waitToast(main, 'Доступ выдан: Главный судья — пульт');
     await until(page, () => window.__judo.ui.route === 'glavsud' && !document.querySelector('.pending-note'));
     expect((await grants())[scales.id]).toMatchObject({ role: 'vesy', extra: ['glavsud'] });
     await row(scales.id, 'Ещё окна: Главный судья — пульт');
@@ -212,7 +205,7 @@ describe('devices and access', () => {
     await confirmWith(
       `Удалить устройство ${code} из списка? Доступ будет снят. Если это устройство сейчас открыто, оно появится в списке снова.`,
     );
-    await toastIs(main, 'Устройство удалено из списка');
+    await waitToast(main, 'Устройство удалено из списка');
     await until(main, (i) => !document.querySelector(`#devices tr[data-dev="${i}"]`), scales.id);
     await expect.poll(async () => {
       const st = await serverState(server.url);
@@ -237,13 +230,13 @@ describe('devices and access', () => {
     expect(await text(main, '#devices [data-act="devClean"]')).toBe('Удалить не на связи (1)');
     await click(main, '#devices [data-act="devClean"]');
     await confirmWith('Удалить из списка 1 шт. устройств, которые не на связи и без доступа?');
-    await toastIs(main, 'Список очищен');
+    await waitToast(main, 'Список очищен');
     await expect.poll(async () => (await serverState(server.url)).devices![gone.id]).toBeUndefined();
     const after = await serverState(server.url);
     expect(Object.keys(after.grants!).sort()).toEqual(granted.sort());
     for (const id of granted) expect(after.devices![id]).toBeTruthy();
     await click(main, '#devices [data-act="devClean"]');
-    await toastIs(main, 'Нечего удалять: все устройства на связи или с доступом.');
+    await waitToast(main, 'Нечего удалять: все устройства на связи или с доступом.');
   });
 
   it('#uchtablo without a grant shows the athletes board and stays out of the devices table', async () => {
@@ -265,17 +258,17 @@ describe('devices and access', () => {
     await click(page, '#waiting details.become-main summary');
     await type(page, '#admin-pin', '2468');
     await click(page, '#waiting button[type="submit"]');
-    await toastIs(page, 'PIN ещё не задан на главном компьютере');
+    await waitToast(page, 'PIN ещё не задан на главном компьютере');
     await page.close();
 
     await click(main, '#devices details.pin summary');
     await type(main, '#new-pin', '123', true);
-    await toastIs(main, 'PIN должен быть не короче 4 цифр');
+    await waitToast(main, 'PIN должен быть не короче 4 цифр');
     expect(((await serverState(server.url)).meta!.settings as any).adminPin).toBeUndefined();
 
     await type(main, '#new-pin', '2468');
     await click(main, '#devices details.pin button[type="submit"]');
-    await toastIs(main, 'PIN сохранён');
+    await waitToast(main, 'PIN сохранён');
     // Devices only ever see a mask; the hash (never the PIN) stays in the server's data file.
     await expect.poll(async () => ((await serverState(server.url)).meta!.settings as any).adminPin, { timeout: 5000 }).toBe('*');
     await expect
@@ -291,10 +284,10 @@ describe('devices and access', () => {
     const pa = await a.open('#turnir');
     await click(pa, '#waiting details.become-main summary');
     await type(pa, '#admin-pin', '1111', true);
-    await toastIs(pa, 'Неверный PIN');
+    await waitToast(pa, 'Неверный PIN');
     expect(await waiting(pa)).toBe(1);
     await type(pa, '#admin-pin', '2468', true);
-    await toastIs(pa, 'Этот компьютер стал главным');
+    await waitToast(pa, 'Этот компьютер стал главным');
     await until(pa, () => !document.getElementById('waiting') && !!document.querySelector('#top .nav[data-r="svyaz"]'));
     await expect.poll(async () => ((await serverState(server.url)).meta!.settings as any).adminId, { timeout: 5000 }).toBe(a.id);
     // The new main computer grants access itself; the server takes its grants.
@@ -315,7 +308,7 @@ describe('devices and access', () => {
     const pc = await c.open('#turnir');
     await click(pc, '#waiting details.become-main summary');
     await type(pc, '#admin-pin', '2468', true);
-    await toastIs(pc, 'Этот компьютер стал главным');
+    await waitToast(pc, 'Этот компьютер стал главным');
     await present(pa, '#waiting');
     expect(((await serverState(server.url)).meta!.settings as any).adminId).toBe(c.id);
     // The server computer itself stays a main computer.

@@ -3,15 +3,17 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startHallServer, type HallServer } from '../support/hall-server';
 import { startRelay, type Relay } from '../support/relay';
-import { launchChromium } from './chromium.mjs';
+
 import { addAthlete, athleteIds, headerName, openApp, serverState, setName, statusText } from './pages';
-import type { BrowserContext, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import fs from 'node:fs';
+import { useHall } from './fixture';
+
+// The server is this file's own: a test restarts it.
+const { context } = useHall({ server: false });
 
 let server: HallServer;
 let relay: Relay;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
-let context: BrowserContext;
 /** The secretary's computer: the server computer itself. */
 let main: Page;
 /** Another device in the hall, seen by the server from 127.0.0.2. */
@@ -22,15 +24,12 @@ let board: Page;
 beforeAll(async () => {
   server = await startHallServer();
   relay = await startRelay(server.port);
-  chrome = await launchChromium();
-  context = chrome.context;
   main = await openApp(context, `${server.url}/#turnir`);
   other = await openApp(context, `${relay.url}/#about`);
   board = await openApp(context, `${relay.url}/#tablo-1`);
 });
 
 afterAll(async () => {
-  await chrome?.close();
   await relay?.close();
   await server?.stop();
 });

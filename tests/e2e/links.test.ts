@@ -8,12 +8,13 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Download, Page } from 'playwright-core';
-import { PAGE, startHallServer, type HallServer } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
-import { addAthlete, openApp, setName } from './pages';
+import { PAGE, startHallServer } from '../support/hall-server';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+import { addAthlete, openApp, setName } from './pages';
+import { useHall, waitToast } from './fixture';
+
+const { server, chrome } = useHall();
+
 let main: Page;
 let ping: { port: number; sport: number | null; addrs: string[] };
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-links-'));
@@ -49,22 +50,14 @@ async function download(page: Page, selector: string): Promise<{ name: string; f
   return { name: d.suggestedFilename(), file };
 }
 
-async function toastIs(p: Page, t: string): Promise<void> {
-  await p.waitForFunction((x) => document.getElementById('toast')?.textContent === x, t, { polling: 50, timeout: 5000 });
-}
-
 beforeAll(async () => {
-  server = await startHallServer();
   ping = await (await fetch(`${server.url}/api/ping`)).json();
-  chrome = await launchChromium();
   main = await openApp(chrome.context, `${server.url}/#svyaz`);
   await setName(main, 'Кубок города');
   await main.waitForSelector('#links');
 });
 
 afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
@@ -154,9 +147,9 @@ describe('a page opened from a file', () => {
     expect(explain).toContain('Программа открыта из файла и работает только в этом браузере');
     expect(await page.locator('#links .linkcard:not(.nolink)').count()).toBe(0);
     await page.click('#links .linkcard[data-screen="tablo-1"] [data-act="qrDownload"]');
-    await toastIs(page, 'QR-код появится, когда работает сеть зала или программа открыта по ссылке.');
+    await waitToast(page, 'QR-код появится, когда работает сеть зала или программа открыта по ссылке.');
     await page.click('#links [data-act="qrSheet"]');
-    await toastIs(page, 'Лист с QR-кодами появится, когда работает сеть зала или программа открыта по ссылке.');
+    await waitToast(page, 'Лист с QR-кодами появится, когда работает сеть зала или программа открыта по ссылке.');
     // "Открыть здесь" opens the screen in this window.
     await page.click('#links .linkcard[data-screen="tablo-2"] [data-act="nav"]');
     expect(await page.evaluate(() => [window.__judo.ui.route, (window.__judo.ui as any).tat])).toEqual(['tablo', 2]);

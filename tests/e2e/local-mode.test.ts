@@ -1,20 +1,14 @@
 // Without a hall server the page keeps the tournament in this browser and shares it between tabs.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { pathToFileURL } from 'node:url';
 import { PAGE } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
+
 import { addAthlete, athleteIds, headerName, openApp, setName, statusText } from './pages';
+import { useHall } from './fixture';
 
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+const { chrome } = useHall({ server: false });
+
 const url = pathToFileURL(PAGE).href;
-
-beforeAll(async () => {
-  chrome = await launchChromium();
-});
-
-afterAll(async () => {
-  await chrome?.close();
-});
 
 describe('local mode', () => {
   it('a page opened from a file works in this browser only and two tabs follow each other', async () => {

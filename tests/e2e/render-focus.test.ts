@@ -1,24 +1,17 @@
 // Typing is never disturbed by changes from other devices; live boards keep updating.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHallServer, type HallServer } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
+import { beforeAll, describe, expect, it } from 'vitest';
+
 import { headerName, openApp, setName } from './pages';
 import type { Page } from 'playwright-core';
+import { useHall } from './fixture';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+const { server, chrome } = useHall();
+
 let writer: Page;
 
 beforeAll(async () => {
-  server = await startHallServer();
-  chrome = await launchChromium();
   writer = await openApp(chrome.context, `${server.url}/#turnir`);
   await setName(writer, 'Начало');
-});
-
-afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
 });
 
 /** Puts a field into the view as a screen would render it, and types into it. */

@@ -5,13 +5,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { startHallServer, type HallServer } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
-import { openApp, serverState } from './pages';
 
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
-let context: BrowserContext;
+import { openApp, serverState } from './pages';
+import { useHall, waitToast } from './fixture';
+
+const { context } = useHall({ server: false });
+
 const servers: HallServer[] = [];
 const buildDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zt-settings-pages-'));
 
@@ -30,14 +31,6 @@ async function serverWith(page?: string): Promise<HallServer> {
 
 async function settingsOf(s: HallServer): Promise<Record<string, any>> {
   return ((await serverState(s.url)).meta?.settings ?? null) as Record<string, any>;
-}
-
-async function waitToast(p: Page, text: string): Promise<void> {
-  try {
-    await p.waitForFunction((t) => document.getElementById('toast')?.textContent === t, text, { timeout: 5000 });
-  } catch {
-    expect(await p.evaluate(() => document.getElementById('toast')?.textContent)).toBe(text);
-  }
 }
 
 /** Waits until the server holds what the predicate wants (writes travel in the next turn). */
@@ -67,13 +60,7 @@ function athlete(id: string, by: number, more: Record<string, unknown> = {}): Re
   };
 }
 
-beforeAll(async () => {
-  chrome = await launchChromium();
-  context = chrome.context;
-});
-
 afterAll(async () => {
-  await chrome?.close();
   for (const s of servers) await s.stop();
   fs.rmSync(buildDir, { recursive: true, force: true });
 });

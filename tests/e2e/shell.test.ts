@@ -1,12 +1,14 @@
 // The page shell: routes and the address fragment, navigation, the fatal-error banner.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { pathToFileURL } from 'node:url';
 import type { Page } from 'playwright-core';
 import { PAGE } from '../support/hall-server';
-import { launchChromium } from './chromium.mjs';
-import { openApp } from './pages';
 
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+import { openApp } from './pages';
+import { useHall } from './fixture';
+
+const { chrome } = useHall({ server: false });
+
 let page: Page;
 const url = pathToFileURL(PAGE).href;
 
@@ -17,12 +19,7 @@ const uiOf = (p: Page) =>
   });
 
 beforeAll(async () => {
-  chrome = await launchChromium();
   page = await openApp(chrome.context, `${url}#tatami-3`);
-});
-
-afterAll(async () => {
-  await chrome?.close();
 });
 
 describe('shell', () => {

@@ -1,13 +1,14 @@
 // The end-of-bout signal in a real browser on the real hall server: every signal through the
 // page's audio output, the block's controls, and a sound file of the user's own.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startHallServer, type HallServer } from '../support/hall-server';
-import { LAUNCH_ARGS, launchChromium } from './chromium.mjs';
-import { openApp, serverState } from './pages';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+import { LAUNCH_ARGS } from './chromium.mjs';
+import { openApp, serverState } from './pages';
+import { useHall, waitToast } from './fixture';
+
+const { server, chrome } = useHall({ browser: { args: [...LAUNCH_ARGS, '--autoplay-policy=no-user-gesture-required'] } });
+
 let page: Page;
 const errors: string[] = [];
 
@@ -44,14 +45,6 @@ async function untilSound(ok: (s: Record<string, any> | undefined) => boolean): 
   }
 }
 
-async function waitToast(p: Page, text: string): Promise<void> {
-  try {
-    await p.waitForFunction((t) => document.getElementById('toast')?.textContent === t, text, { timeout: 5000 });
-  } catch {
-    expect(await p.evaluate(() => document.getElementById('toast')?.textContent)).toBe(text);
-  }
-}
-
 const played = (p: Page) => p.evaluate(() => (window as any).__judo.signal.lastPlayed() as { kind: string; at: number } | null);
 
 /** Presses a control and waits until a signal newer than the last one has sounded. */
@@ -73,18 +66,11 @@ const measure = (p: Page, s: unknown) => p.evaluate((x) => (window as any).__jud
 }>;
 
 beforeAll(async () => {
-  server = await startHallServer();
   // Sound without a person at the speakers: the browser's autoplay rule is relaxed.
-  chrome = await launchChromium({ args: [...LAUNCH_ARGS, '--autoplay-policy=no-user-gesture-required'] });
   page = await openApp(chrome.context, `${server.url}/#turnir`);
   page.on('pageerror', (e) => errors.push(e.message));
   await page.click('[data-act="startNew"]');
   await page.waitForSelector('#signal');
-});
-
-afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
 });
 
 describe('end-of-bout signal', () => {

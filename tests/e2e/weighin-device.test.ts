@@ -3,22 +3,21 @@
 // hall server, which sees it from another address.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { startHallServer, type HallServer } from '../support/hall-server';
+
 import { startRelay, type Relay } from '../support/relay';
-import { launchChromium } from './chromium.mjs';
+
 import { openApp, serverState } from './pages';
 import { focusedField, seedTournament, waitServer, waitToast, YEAR } from './weighin-pages';
+import { useHall } from './fixture';
 
-let server: HallServer;
+const { server, chrome } = useHall({ browser: { viewport: { width: 1280, height: 1400 } } });
+
 let relay: Relay;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
 let main: Page;
 let tablet: Page;
 
 beforeAll(async () => {
-  server = await startHallServer();
   relay = await startRelay(server.port);
-  chrome = await launchChromium({ viewport: { width: 1280, height: 1400 } });
   main = await openApp(chrome.context, `${server.url}/#vzveshivanie`);
   await seedTournament(main, [
     { id: 'd1', name: 'Антонов Антон', club: 'СШ 1' },
@@ -31,9 +30,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await chrome?.close();
   await relay?.close();
-  await server?.stop();
 });
 
 it('waits for access, then weighs in on the panel it is held on, with writes the server accepts from its address', async () => {

@@ -1,6 +1,7 @@
 // What the weigh-in browser tests share: a tournament with athletes, waiting for toasts and for
 // what the server holds.
 import type { Page } from 'playwright-core';
+import { waitToast as waitForToast } from './fixture';
 import { serverState } from './pages';
 
 export const YEAR = new Date().getFullYear();
@@ -34,17 +35,9 @@ export async function seedTournament(page: Page, athletes: Array<Record<string, 
   );
 }
 
-export async function waitToast(p: Page, text: string | RegExp, timeout = 10_000): Promise<string> {
-  const src = typeof text === 'string' ? text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') : text.source;
-  const handle = await p
-    .waitForFunction((s) => {
-      const t = document.getElementById('toast')?.textContent ?? '';
-      return new RegExp(s).test(t) ? t : null;
-    }, src, { timeout })
-    .catch(async (e) => {
-      throw new Error(`no toast ${String(text)}; the page shows "${await p.textContent('#toast')}" (${e.message})`);
-    });
-  return (await handle.jsonValue()) as string;
+/** The weigh-in tests name toasts by their beginning: a text is looked for within the toast. */
+export function waitToast(p: Page, text: string | RegExp, timeout?: number): Promise<string> {
+  return waitForToast(p, typeof text === 'string' ? new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) : text, timeout);
 }
 
 export async function serverAthletes(url: string): Promise<Record<string, any>> {

@@ -1,17 +1,17 @@
 // The scales block in Chromium with a scripted serial port in place of the browser's, against the
 // real hall server: connecting, fixing steady weights, refused readings, unplugging, the other
 // protocols and the explanations when the page cannot reach a serial port.
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startHallServer, type HallServer } from '../support/hall-server';
+import type { Page } from 'playwright-core';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+
 import { LAUNCH_ARGS, launchChromium } from './chromium.mjs';
 import { openApp } from './pages';
 import { installFakeSerial, pushBytes, removeSerial, serialState, setWeight, unplug } from './weighin-serial';
 import { fieldValue, focusedField, open, seedTournament, serverAthletes, waitServer, waitToast } from './weighin-pages';
+import { useHall } from './fixture';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
-let context: BrowserContext;
+const { server, context } = useHall({ browser: { viewport: { width: 1280, height: 1400 } } });
+
 let page: Page;
 
 const ATHLETES = [
@@ -31,16 +31,8 @@ async function connectScales(p: Page): Promise<void> {
 }
 
 beforeAll(async () => {
-  server = await startHallServer();
-  chrome = await launchChromium({ viewport: { width: 1280, height: 1400 } });
-  context = chrome.context;
   await installFakeSerial(context);
   page = await openApp(context, `${server.url}/#vzveshivanie`);
-});
-
-afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
 });
 
 beforeEach(async () => {

@@ -2,14 +2,15 @@
 // page writes athletes, refused and cleared values, absent marks, the panel's tabs and search,
 // and adding an athlete at the scales.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startHallServer, type HallServer } from '../support/hall-server';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+
 import { launchChromium } from './chromium.mjs';
 import { openApp } from './pages';
 import { fieldValue, focusedField, open, seedTournament, serverAthletes, waitServer, waitToast, YEAR } from './weighin-pages';
+import { useHall } from './fixture';
 
-let server: HallServer;
-let chrome: Awaited<ReturnType<typeof launchChromium>>;
+const { server, chrome } = useHall({ browser: { viewport: { width: 1280, height: 1600 } } });
+
 let page: Page;
 let other: Page;
 
@@ -37,16 +38,9 @@ const TYPED: Record<string, [string, number, string]> = {
 };
 
 beforeAll(async () => {
-  server = await startHallServer();
   // Tall enough that the toast never covers the rows the test clicks.
-  chrome = await launchChromium({ viewport: { width: 1280, height: 1600 } });
   page = await openApp(chrome.context, `${server.url}/#vzveshivanie`);
   other = await openApp(chrome.context, `${server.url}/#turnir`);
-});
-
-afterAll(async () => {
-  await chrome?.close();
-  await server?.stop();
 });
 
 beforeEach(async () => {
