@@ -1,7 +1,7 @@
 // What the queue needs of one category, independent of the clock and of the other categories:
 // its bouts still to fight with their round index and final-block mark. Memoised by the identity
 // of the category document and of the settings.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { computePlaces } from '../competition/places';
 import { isAthlete, resolver } from '../competition/resolver';
 import { isTeamCategory } from '../competition/team-standings';

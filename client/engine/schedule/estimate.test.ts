@@ -3,7 +3,7 @@ import { categoryProgress } from '../competition/categories';
 import { buildDraw } from '../competition/draw';
 import { seededRandom } from '../competition/seeding';
 import { runToEnd, settingsFor, type Picker } from '../competition/test-helpers';
-import type { CompCategory } from '../competition/types';
+import type { Category } from '../competition/types';
 import { estimateBouts, type ScheduleCategory } from './estimate';
 import { cat, fought } from './fixtures';
 
@@ -33,7 +33,7 @@ describe('estimate of bouts', () => {
     for (let seed = 1; seed <= 40; seed++) {
       const rnd = seededRandom(seed);
       const pick: Picker = () => ({ win: rnd() < 0.5 ? 'a' : 'b', type: 'ippon' });
-      const d = { id: 'c', drawnAt: 1, ...buildDraw(people(n).map((id) => ({ id, club: '', seed: 0 })), system, S, seededRandom(seed)) } as CompCategory;
+      const d = { id: 'c', drawnAt: 1, ...buildDraw(people(n).map((id) => ({ id, club: '', seed: 0 })), system, S, seededRandom(seed)) } as Category;
       counts.push(categoryProgress(runToEnd(d, S, pick).cat, S).done);
     }
     const { all } = estimateBouts(undrawn(n, system), S);

@@ -2,12 +2,12 @@
 // to its end in a simulation. Winners are picked on both sides by a fixed hash of the bout, so
 // repechage chains and the points systems run their usual length (always one side would leave
 // chains empty) and every device gets the same figure.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { withNextRound } from '../competition/points-systems';
 import { buildDraw } from '../competition/draw';
 import { resolver } from '../competition/resolver';
 import { resolveSystem } from '../competition/systems';
-import { EMPTY, UNK, type Bout, type CompCategory, type DrawEntry } from '../competition/types';
+import { EMPTY, UNK, type Bout, type Category, type DrawEntry } from '../competition/types';
 
 export interface BoutEstimate {
   /** Every bout the category will have fought, byes and void bouts not counted. */
@@ -17,7 +17,7 @@ export interface BoutEstimate {
 }
 
 /** A category as the schedule reads it: a stored document, or an entry of the category list. */
-export type ScheduleCategory = CompCategory & { roster?: string[]; stale?: boolean; kom?: string };
+export type ScheduleCategory = Category & { roster?: string[]; stale?: boolean; kom?: string };
 
 const ZERO: BoutEstimate = Object.freeze({ all: 0, left: 0 });
 /** Results given in one simulation at most. */
@@ -39,7 +39,7 @@ function hash(text: string): number {
   return h >>> 0;
 }
 
-function doneCount(cat: CompCategory, settings: Settings): number {
+function doneCount(cat: Category, settings: Settings): number {
   const r = resolver(cat, settings);
   let n = 0;
   for (const b of r.bouts) if (r.st[b.id]!.status === 'done') n++;
@@ -47,7 +47,7 @@ function doneCount(cat: CompCategory, settings: Settings): number {
 }
 
 /** Fights the category to its end; the number of done bouts then. */
-function fightToEnd(start: CompCategory, settings: Settings): number {
+function fightToEnd(start: Category, settings: Settings): number {
   let cat = withNextRound(start, settings);
   let given = 0;
   for (let guard = 0; guard < MAX_RESULTS + 100; guard++) {
@@ -81,7 +81,7 @@ const drawnCache = new WeakMap<object, { settings: Settings; value: BoutEstimate
 const shapeCache = new Map<string, BoutEstimate>();
 const SHAPE_KEEP = 2000;
 
-function shapeKey(cat: CompCategory): string | null {
+function shapeKey(cat: Category): string | null {
   const matches = Array.isArray(cat.matches) ? cat.matches : [];
   if (matches.some((m) => m && m.res)) return null;
   const slots = Array.isArray(cat.slots) ? cat.slots : [];
@@ -101,7 +101,7 @@ function trial(cat: ScheduleCategory, n: number, settings: Settings): BoutEstima
   // Every athlete in a club of his own, no leaders, a constant random source.
   const entries: DrawEntry[] = Array.from({ length: n }, (_, i) => ({ id: `x${i + 1}`, club: '', seed: 0 }));
   const d = buildDraw(entries, system, settings, () => 0.5);
-  const all = fightToEnd({ id: 'trial', drawnAt: 1, ...d } as CompCategory, settings);
+  const all = fightToEnd({ id: 'trial', drawnAt: 1, ...d } as Category, settings);
   const value = Object.freeze({ all, left: all });
   trialCache.set(key, value);
   return value;

@@ -1,6 +1,6 @@
 // The final block: under a regulation other than "during", the finals (and under "end_both" the
 // bronze bouts) wait until no other bout is left, or until the secretary opens the block by hand.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { sportWords } from '../sports';
 import { categoryBouts, isLaidOut } from './category-bouts';
 import type { ScheduleCategory } from './estimate';

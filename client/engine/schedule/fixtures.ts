@@ -1,11 +1,11 @@
 // Small hand-made categories for the schedule's table tests.
-import type { MatDoc, Settings } from '../../foundation/model/documents';
+import type { BoutState, Settings } from '../../model/documents';
 import { newBoard } from '../board';
 import { buildDraw } from '../competition/draw';
 import { resolver } from '../competition/resolver';
 import { seededRandom } from '../competition/seeding';
 import { settingsFor } from '../competition/test-helpers';
-import type { CompCategory } from '../competition/types';
+import type { Category } from '../competition/types';
 import type { ScheduleCategory } from './estimate';
 import { withResult } from './testing';
 
@@ -43,7 +43,7 @@ export function cat(id: string, system: string, ids: string[], o: CatOptions = {
 
 /** Fights bouts: each [bout id, winning side] at the given time (roster and derived fields kept). */
 export function fought(c: ScheduleCategory, list: [string, 'a' | 'b'][], at = T0, settings: Settings = judo()): ScheduleCategory {
-  let out: CompCategory = c;
+  let out: Category = c;
   for (const [id, side] of list) out = withResult(out, id, side, at, settings);
   return { ...out, roster: c.roster, stale: c.stale };
 }
@@ -61,11 +61,11 @@ export function fightUntil(c: ScheduleCategory, stop: (stage: string) => boolean
 }
 
 /** The live bout document of a mat holding one bout of a category. */
-export function live(mat: number, c: ScheduleCategory, boutId: string, settings: Settings = judo()): Record<string, MatDoc> {
+export function live(mat: number, c: ScheduleCategory, boutId: string, settings: Settings = judo()): Record<string, BoutState> {
   const s = resolver(c, settings).st[boutId]!;
   const bout = c.matches!.find((m) => m.id === boutId)!;
   const doc = newBoard(c, bout, { id: s.a, name: s.a }, { id: s.b, name: s.b }, { time: 240 }, mat, 'judo');
-  return { [`t${mat}`]: doc as unknown as MatDoc };
+  return { [`t${mat}`]: doc as unknown as BoutState };
 }
 
 /** "catId:boutId" of each item. */

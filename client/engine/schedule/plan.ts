@@ -1,6 +1,6 @@
 // What the card "Кто на каких татами борется" and its printout show: per mat its categories in
 // running order, and the categories on no mat. Memoised by the identity of the list and settings.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { categoryTitle, GENDER_SHORT } from '../competition/categories';
 import { isTeamCategory } from '../competition/team-standings';
 import { systemLabel, SYSTEMS, normChoice } from '../competition/systems';

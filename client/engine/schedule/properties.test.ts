@@ -2,7 +2,7 @@
 // by none, and expected times never go backwards. The memoised answers equal cold ones.
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import type { MatDoc, Settings } from '../../foundation/model/documents';
+import type { BoutState, Settings } from '../../model/documents';
 import { newBoard } from '../board';
 import { categoryList } from '../competition/categories';
 import { computePlaces } from '../competition/places';
@@ -75,7 +75,7 @@ describe('queues of random tournaments', () => {
         const list = categoryList(t.athletes, t.cats, settings);
         // Bouts loaded on random mats (possibly a mat other than their category's).
         const rnd = seededRandom(o.seed ^ 0x9e3779b9);
-        const docs: Record<string, MatDoc> = {};
+        const docs: Record<string, BoutState> = {};
         const liveKeys = new Set<string>();
         const readyAll = list.flatMap((c) => {
           const r = resolver(c, settings);
@@ -85,7 +85,7 @@ describe('queues of random tournaments', () => {
           const { c, b, s } = readyAll.splice(Math.floor(rnd() * readyAll.length), 1)[0]!;
           const mat = 1 + Math.floor(rnd() * 8);
           if (docs[`t${mat}`]) continue;
-          docs[`t${mat}`] = newBoard(c, b, { id: s.a }, { id: s.b }, { time: 120 }, mat, settings.sport) as unknown as MatDoc;
+          docs[`t${mat}`] = newBoard(c, b, { id: s.a }, { id: s.b }, { time: 120 }, mat, settings.sport) as unknown as BoutState;
           liveKeys.add(key(c.id, b.id));
         }
         const now = t.clock + 30_000;

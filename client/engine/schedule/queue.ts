@@ -4,9 +4,8 @@
 // categories and settings only; what the live bouts add (a bout on one mat is offered on none,
 // its athletes are busy); and the order, which depends on the clock only through the rest keys
 // and is therefore kept for as long as no rest key changes.
-import type { MatDoc, Settings } from '../../foundation/model/documents';
+import type { BoutState, Settings } from '../../model/documents';
 import { remainMs } from '../board';
-import type { BoutState } from '../board';
 import { isAthlete } from '../competition/resolver';
 import { STAGES } from '../competition/systems';
 import type { Bout, ResolvedBout } from '../competition/types';
@@ -34,7 +33,7 @@ export interface QueueItem {
   busyB: number;
 }
 
-export type MatDocs = Readonly<Record<string, MatDoc | null | undefined>>;
+export type MatDocs = Readonly<Record<string, BoutState | null | undefined>>;
 
 export interface CategoryTimes {
   /** Expected start of the category's first coming bout. */
@@ -181,7 +180,7 @@ interface LiveDocs {
   athletes: Map<string, number>;
 }
 
-const asBoard = (d: MatDoc | null | undefined): BoutState | null =>
+const asBoard = (d: BoutState | null | undefined): BoutState | null =>
   d && typeof d === 'object' && d.time && typeof d.time === 'object' ? (d as unknown as BoutState) : null;
 
 const liveCache = new WeakMap<object, LiveDocs>();

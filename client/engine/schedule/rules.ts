@@ -1,6 +1,6 @@
 // The schedule settings as the queue and the estimates read them: every value checked, every
 // missing one the sport's default, so a damaged settings document never stalls a mat.
-import type { AgeGroup, Settings } from '../../foundation/model/documents';
+import type { AgeGroup, Settings } from '../../model/documents';
 
 export type Reglament = 'during' | 'bronze_during' | 'end_both';
 export type MatOrder = 'rounds' | 'cats';

@@ -1,10 +1,10 @@
 // The distribution of categories over the mats ("Распределить по татами"), the reservation of a
 // mat for one gender and the mat of one category set by hand.
-import type { SexCode, Settings } from '../../foundation/model/documents';
+import type { SexCode, Settings } from '../../model/documents';
 import { categoryForSave, GENDER_SHORT } from '../competition/categories';
 import { STAGES } from '../competition/systems';
 import { isTeamCategory } from '../competition/team-standings';
-import type { CompCategory } from '../competition/types';
+import type { Category } from '../competition/types';
 import { sportWords } from '../sports';
 import { athletesOf, estimateBouts, type ScheduleCategory } from './estimate';
 import { matCount } from './rules';
@@ -29,7 +29,7 @@ const boutsOf = (c: ScheduleCategory, settings: Settings): number => (athletesOf
 
 export interface SpreadPlan {
   /** The categories whose mat or running order changed, ready to write through the batch writer. */
-  docs: CompCategory[];
+  docs: Category[];
   /** Bouts per mat (index 0 is mat 1) after the distribution. */
   totals: number[];
   /** "Татами: схваток 12 / 10 / 8". */
@@ -84,12 +84,12 @@ export function spread(list: readonly ScheduleCategory[], settings: Settings): S
     }
   }
 
-  const docs: CompCategory[] = [];
+  const docs: Category[] = [];
   for (const [c, v] of next) {
     const order = v.order ?? c.order;
     // A hand mark on a mat that no longer exists goes with the mat the distribution gives.
     if (matOf(c) === v.tatami && c.order === order && c.matHand === undefined) continue;
-    const doc = { ...c, tatami: v.tatami, order } as CompCategory;
+    const doc = { ...c, tatami: v.tatami, order } as Category;
     delete doc.matHand;
     const saved = categoryForSave(doc, settings);
     if (saved) docs.push(saved);
@@ -99,10 +99,10 @@ export function spread(list: readonly ScheduleCategory[], settings: Settings): S
 }
 
 /** The mat of one category chosen by hand (0 = none): the document to save; null for a team bout. */
-export function setCategoryMat(cat: ScheduleCategory, mat: number, settings?: Settings | null): CompCategory | null {
+export function setCategoryMat(cat: ScheduleCategory, mat: number, settings?: Settings | null): Category | null {
   if (!cat || isTeamCategory(cat)) return null;
   const m = Number.isInteger(mat) && mat > 0 ? mat : 0;
-  const doc = { ...cat, tatami: m } as CompCategory & { matHand?: boolean };
+  const doc = { ...cat, tatami: m } as Category & { matHand?: boolean };
   if (m) doc.matHand = true;
   else delete doc.matHand;
   return categoryForSave(doc, settings);

@@ -1,11 +1,11 @@
 // Whole tournaments for the schedule's tests and benchmark: weighed athletes in categories of
 // given sizes, drawn, spread over the mats and partly fought, every choice from a seeded source.
-import type { Athlete, Category, Settings } from '../../foundation/model/documents';
+import type { Athlete, Category, Settings } from '../../model/documents';
 import { DEFAULT_SETTINGS } from '../presets';
 import { categoryForSave, categoryList, drawCategory } from '../competition/categories';
 import { resolver } from '../competition/resolver';
 import { seededRandom } from '../competition/seeding';
-import type { CategoryEntry, CompCategory, RandomSource } from '../competition/types';
+import type { CategoryEntry, RandomSource } from '../competition/types';
 import { spread } from './spread';
 
 export interface TournamentOptions {
@@ -49,7 +49,7 @@ function combos(settings: Settings): { age: string; g: 'm' | 'f' | 'x'; w: strin
 }
 
 /** Writes a result on one ready bout: the given side wins by ippon at `at`. */
-export function withResult(cat: CompCategory, boutId: string, win: 'a' | 'b', at: number, settings: Settings): CompCategory {
+export function withResult(cat: Category, boutId: string, win: 'a' | 'b', at: number, settings: Settings): Category {
   const s = resolver(cat, settings).st[boutId]!;
   const res = { aId: s.a, bId: s.b, win, type: 'ippon', sec: 60, a: {}, b: {}, gs: false, at, tatami: Number(cat.tatami) || 0 };
   const matches = (cat.matches ?? []).map((m) => (m.id === boutId ? { ...m, res } : m));
@@ -59,8 +59,8 @@ export function withResult(cat: CompCategory, boutId: string, win: 'a' | 'b', at
 function fight(cats: Record<string, Category>, settings: Settings, rnd: RandomSource, count: number, start: number): number {
   let clock = start;
   for (let k = 0; k < count; k++) {
-    const open: { cat: CompCategory; ids: string[] }[] = [];
-    for (const c of Object.values(cats) as CompCategory[]) {
+    const open: { cat: Category; ids: string[] }[] = [];
+    for (const c of Object.values(cats) as Category[]) {
       const r = resolver(c, settings);
       const ids = r.bouts.filter((b) => r.st[b.id]!.status === 'ready').map((b) => b.id);
       if (ids.length) open.push({ cat: c, ids });

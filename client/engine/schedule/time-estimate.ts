@@ -1,6 +1,6 @@
 // "Примерное время соревнований" of the settings screen: per mat the bouts and the minutes, all
 // and still to fight. Memoised by the identity of the list and of the settings.
-import type { Settings } from '../../foundation/model/documents';
+import type { Settings } from '../../model/documents';
 import { isTeamCategory } from '../competition/team-standings';
 import { sportWords } from '../sports';
 import { athletesOf, estimateBouts, type ScheduleCategory } from './estimate';
