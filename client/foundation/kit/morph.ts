@@ -11,8 +11,8 @@ const key = (n: Node): string | undefined => {
 };
 
 /** A text field the user typed into and has not left: its text is theirs until they leave it. */
-function editedField(el: Element): el is HTMLInputElement | HTMLTextAreaElement {
-  if (el !== document.activeElement) return false;
+function editedField(el: Element, active: Element | null): el is HTMLInputElement | HTMLTextAreaElement {
+  if (el !== active) return false;
   if (el instanceof HTMLTextAreaElement) return el.value !== el.defaultValue;
   return el instanceof HTMLInputElement && el.type !== 'checkbox' && el.type !== 'radio' && el.value !== el.defaultValue;
 }
@@ -22,12 +22,13 @@ function editedField(el: Element): el is HTMLInputElement | HTMLTextAreaElement 
  * takes the place of `target` itself (a card redrawn on its own between renders).
  */
 export function patch(target: HTMLElement, markup: SafeHtml, opts: { self?: boolean } = {}): void {
+  const active = document.activeElement;
   morphdom(target, opts.self ? markup.text : `<div>${markup.text}</div>`, {
     childrenOnly: !opts.self,
     getNodeKey: key,
     onBeforeElUpdated(from, to) {
       // What the user is typing stays as typed (with its caret); the rest of the element follows.
-      if (editedField(from)) (to as HTMLInputElement | HTMLTextAreaElement).value = from.value;
+      if (editedField(from, active)) (to as HTMLInputElement | HTMLTextAreaElement).value = from.value;
       return true;
     },
   });

@@ -1,5 +1,5 @@
 // Long lists render only what is on the screen or near it. A list of a few hundred rows is drawn
-// whole; a longer one draws the rows within one screen above and below the visible part, plus
+// whole; a longer one draws the rows within half a screen above and below the visible part, plus
 // the row holding the focus and a row asked for, with empty rows of the right height in between,
 // so the page scrolls as if every row were there. Scrolling near the edge of what is drawn
 // renders again (cheap: the morph touches only rows that come and go).
@@ -33,11 +33,24 @@ export function pinRow(list: string, key: string): void {
   pinned.set(list, key);
 }
 
+/**
+ * The page's scroll position as of the last scroll event or measurement: reading it while the
+ * page has changes not laid out yet would make the browser lay out the page in the middle of a
+ * render.
+ */
+let scrollY = 0;
+let viewportPx = 800;
+function noteScroll(): void {
+  scrollY = window.scrollY;
+  viewportPx = window.innerHeight || 800;
+}
+
 function wanted(g: Pick<Geometry, 'top' | 'rowPx'>, length: number): [number, number] {
-  const y = window.scrollY;
-  const h = window.innerHeight || 800;
-  const from = Math.floor((y - h - g.top) / g.rowPx);
-  const to = Math.ceil((y + 2 * h - g.top) / g.rowPx);
+  const y = scrollY;
+  const h = viewportPx;
+  // Half a screen above and below what is seen: a row drawn costs its layout on every render.
+  const from = Math.floor((y - h / 2 - g.top) / g.rowPx);
+  const to = Math.ceil((y + 1.5 * h - g.top) / g.rowPx);
   return [Math.max(0, Math.min(length, from)), Math.max(0, Math.min(length, to))];
 }
 
@@ -91,8 +104,23 @@ export function rows<T>(items: readonly T[], o: RowsOptions<T>): SafeHtml {
   return join(out);
 }
 
-/** After a render: where the drawn lists are, how tall their rows are. */
+let measuring = false;
+
+/**
+ * After a render: where the drawn lists are and how tall their rows are, read when the browser
+ * lays the frame out anyway (reading it at once would lay the page out twice).
+ */
 export function measureRows(): void {
+  if (measuring || lists.size === 0) return;
+  measuring = true;
+  requestAnimationFrame(() => {
+    measuring = false;
+    measureNow();
+  });
+}
+
+function measureNow(): void {
+  noteScroll();
   for (const [name, g] of lists) {
     const body = document.querySelector<HTMLElement>(`[data-rows="${name}"]`);
     if (!body) {
@@ -108,7 +136,7 @@ export function measureRows(): void {
     const top = body.getBoundingClientRect().top + window.scrollY;
     lists.set(name, { ...g, top, rowPx });
     // A first guess that missed the screen is put right at once.
-    if (Math.abs(rowPx - g.rowPx) > 2 || Math.abs(top - g.top) > window.innerHeight) {
+    if (Math.abs(rowPx - g.rowPx) > 2 || Math.abs(top - g.top) > viewportPx / 2) {
       const [from, to] = wanted({ top, rowPx }, g.length);
       if (from < g.from || to > g.to) requestAnimationFrame(() => rerender());
     }
@@ -121,12 +149,13 @@ function onScroll(): void {
   scheduled = true;
   requestAnimationFrame(() => {
     scheduled = false;
+    noteScroll();
     for (const g of lists.values()) {
-      const h = window.innerHeight || 800;
-      const margin = h / 2 / g.rowPx;
-      const seenFrom = (window.scrollY - g.top) / g.rowPx;
-      const seenTo = (window.scrollY + h - g.top) / g.rowPx;
-      // Half a screen before the drawn rows run out, the next ones are drawn.
+      const h = viewportPx;
+      const margin = h / 4 / g.rowPx;
+      const seenFrom = (scrollY - g.top) / g.rowPx;
+      const seenTo = (scrollY + h - g.top) / g.rowPx;
+      // A quarter of a screen before the drawn rows run out, the next ones are drawn.
       if ((g.from > 0 && seenFrom < g.from + margin) || (g.to < g.length && seenTo > g.to - margin)) {
         rerender();
         return;
