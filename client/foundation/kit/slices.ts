@@ -11,10 +11,11 @@ export interface Slice<T> {
   reset(): void;
 }
 
-const slices = new Map<string, Slice<unknown>>();
+const names = new Set<string>();
 
 export function defineSlice<T extends object>(name: string, init: () => T): Slice<T> {
-  if (slices.has(name)) throw new Error(`screen state "${name}" is defined twice`);
+  if (names.has(name)) throw new Error(`screen state "${name}" is defined twice`);
+  names.add(name);
   let value = init();
   const slice: Slice<T> = {
     name,
@@ -26,13 +27,5 @@ export function defineSlice<T extends object>(name: string, init: () => T): Slic
       value = init();
     },
   };
-  slices.set(name, slice as Slice<unknown>);
   return slice;
-}
-
-/** Every slice by name, for the bridge object (tests read and reset them). */
-export function allSlices(): Record<string, unknown> {
-  const out: Record<string, unknown> = {};
-  for (const [name, s] of slices) Object.defineProperty(out, name, { get: () => s.get(), enumerable: true });
-  return out;
 }
