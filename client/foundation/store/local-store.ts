@@ -3,7 +3,7 @@
 import { docKey, MAP_COLLECTIONS, type CollectionName, type DocTypes, type Replica } from '../../model/collections';
 import type { Doc, Settings } from '../../model/documents';
 import { targetError } from './hall-store';
-import { putDoc, type PendingWrite } from './replica-writes';
+import { putDoc, ReplicaBatch, type PendingWrite } from './replica-writes';
 import { orderingOf } from './ordering';
 import { isPlainObject, written, type Store, type StoreHooks, type WriteAction, type Written } from './types';
 
@@ -96,8 +96,21 @@ export class LocalStore implements Store {
   }
 
   async batch(_label: string, actions: readonly WriteAction[]): Promise<void> {
-    await Promise.all(actions.map((a) => a()));
+    // One copy of each changed map for all the batch's writes.
+    const staging = new ReplicaBatch(this.replica);
+    this.staging = staging;
+    let results: unknown[];
+    try {
+      results = actions.map((a) => a());
+    } finally {
+      this.staging = null;
+      staging.commit();
+    }
+    this.onChange();
+    await Promise.all(results);
   }
+
+  private staging: ReplicaBatch | null = null;
 
   /** Writes this tab's unflushed changes now (also done when the page is hidden or closed). */
   flush(): void {
@@ -134,12 +147,13 @@ export class LocalStore implements Store {
       return written(true);
     }
     this.dirty.set(docKey(col, id), { col, id, val });
-    putDoc(this.replica, col, id, val);
+    if (this.staging) this.staging.put(col, id, val);
+    else putDoc(this.replica, col, id, val);
     if (!this.flushScheduled) {
       this.flushScheduled = true;
       setTimeout(() => this.flush(), 0);
     }
-    this.onChange();
+    if (!this.staging) this.onChange();
     return written(true);
   }
 
