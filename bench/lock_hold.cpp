@@ -1,6 +1,7 @@
 // How long the single lock is held while a large store is answered in full, saved, or written.
 // Usage: hall_bench_lock [megabytes]
 #include "feed.hpp"
+#include "writes.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     }
     size_t docs;
     {
-        std::lock_guard lock(hall.mu);
+        Hall::Lock lock(hall);
         docs = hall.col(Col::cats).size();
     }
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
         auto t0 = Clock::now();
         FeedView view;
         {
-            std::lock_guard lock(hall.mu);
+            Hall::Lock lock(hall);
             auto l0 = Clock::now();
             view = take_feed(hall, -1);
             full_lock = std::max(full_lock, ms(Clock::now() - l0));
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         answer = feed_text(view, now_ms()).size();
         full_total = std::max(full_total, ms(Clock::now() - t0));
         {
-            std::lock_guard lock(hall.mu);
+            Hall::Lock lock(hall);
             auto l0 = Clock::now();
             Snapshot snap = hall.snapshot();
             snap_lock = std::max(snap_lock, ms(Clock::now() - l0));

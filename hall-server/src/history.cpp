@@ -216,14 +216,14 @@ void HistoryFolder::merge_at_start(Hall& hall) {
     if (!fs::exists(folder_, ec)) {
         std::vector<DocPtr> existing;
         {
-            std::lock_guard lock(hall.mu);
+            Hall::Lock lock(hall);
             hall.col(Col::archive).append_to(existing);
         }
         for (const auto& doc : existing) write(*doc);
         fs::create_directories(folder_, ec);
     }
     Collection loaded = load();
-    std::lock_guard lock(hall.mu);
+    Hall::Lock lock(hall);
     hall.col(Col::archive) = std::move(loaded);
 }
 

@@ -1,9 +1,7 @@
 #include "server_impl.hpp"
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <random>
 
 namespace zal {
 
@@ -22,12 +20,6 @@ bool is_dropped(const error_code& ec) {
            ec == asio::error::operation_aborted || ec == beast::error::timeout ||
            ec == asio::error::timed_out || ec == asio::error::not_connected ||
            ec == asio::error::shut_down;
-}
-
-std::string upload_temp_name() {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    return "upload-" + std::to_string(seed) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
 }
 
 bool open_acceptor(tcp::acceptor& acc, int port, std::string& error) {

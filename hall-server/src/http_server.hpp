@@ -1,7 +1,7 @@
 // The listening side of the hall server: the hall port and the secure port.
 #pragma once
 
-#include "api.hpp"
+#include "server_context.hpp"
 #include "certificate.hpp"
 
 #include <chrono>

@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
     HistoryFolder history(server_dir / "arhiv" / "sorevnovaniya");
     history.merge_at_start(hall);
     {
-        std::lock_guard lock(hall.mu);
-        hall.dirty = false;
-        hall.archive_mirror = &history;
+        Hall::Lock lock(hall);
+        hall.mark_saved();
+        hall.set_archive_mirror(&history);
     }
 
     std::vector<std::string> addrs = addresses();

@@ -123,7 +123,7 @@ std::string video_base_name(std::string_view name) {
 }
 
 fs::path VideoNames::reserve(const fs::path& folder, const std::string& base, const std::string& ext) {
-    std::lock_guard lock(mu_);
+    MutexLock lock(mu_);
     for (int n = 1;; ++n) {
         std::string name = n == 1 ? base + ext : base + "_" + std::to_string(n) + ext;
         fs::path target = folder / u8path(name);
@@ -135,7 +135,7 @@ fs::path VideoNames::reserve(const fs::path& folder, const std::string& base, co
 }
 
 void VideoNames::release(const fs::path& target) {
-    std::lock_guard lock(mu_);
+    MutexLock lock(mu_);
     reserved_.erase(target);
 }
 

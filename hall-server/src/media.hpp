@@ -2,10 +2,10 @@
 #pragma once
 
 #include "files.hpp"
+#include "thread_safety.hpp"
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,12 +40,12 @@ std::string video_base_name(std::string_view name);
 class VideoNames {
 public:
     // Reserves base + ext, or base_2 + ext, base_3 + ext … (the first free and unreserved).
-    fs::path reserve(const fs::path& folder, const std::string& base, const std::string& ext);
-    void release(const fs::path& target);
+    fs::path reserve(const fs::path& folder, const std::string& base, const std::string& ext) EXCLUDES(mu_);
+    void release(const fs::path& target) EXCLUDES(mu_);
 
 private:
-    std::mutex mu_;
-    std::set<fs::path> reserved_;
+    Mutex mu_;
+    std::set<fs::path> reserved_ GUARDED_BY(mu_);
 };
 
 // One pass of the cleaner: deletes files below the video folder older than the limit and the day

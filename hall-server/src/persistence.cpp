@@ -10,8 +10,8 @@ namespace zal {
 void load_store(Hall& hall, const fs::path& data_file) {
     std::string text;
     Json data;
-    std::lock_guard lock(hall.mu);
-    for (auto& c : hall.cols) c.clear();
+    Hall::Lock lock(hall);
+    for (size_t c = 0; c < kCols.size(); ++c) hall.col(static_cast<Col>(c)).clear();
     if (!read_file(data_file, text) || !parse_json(text, data) || !data.is_object()) return;
     for (size_t c = 0; c < kCols.size(); ++c) {
         auto it = data.find(std::string(kCols[c]));
@@ -19,7 +19,7 @@ void load_store(Hall& hall, const fs::path& data_file) {
         for (auto& [id, value] : it->items()) {
             // A null member means no document: the page reads null as a deletion.
             if (value.is_null()) continue;
-            hall.cols[c].put(make_doc(static_cast<Col>(c), id, &value));
+            hall.col(static_cast<Col>(c)).put(make_doc(static_cast<Col>(c), id, &value));
         }
     }
 }
@@ -30,10 +30,10 @@ Persistence::Persistence(Hall& hall, fs::path data_file)
 std::optional<std::string> Persistence::save(bool only_if_dirty, const char* failure) {
     Snapshot snap;
     {
-        std::lock_guard lock(hall_.mu);
-        if (only_if_dirty && !hall_.dirty) return std::nullopt;
+        Hall::Lock lock(hall_);
+        if (only_if_dirty && !hall_.dirty()) return std::nullopt;
         snap = hall_.snapshot();
-        hall_.dirty = false;
+        hall_.mark_saved();
     }
     std::string text;
     store_text(text, snap);

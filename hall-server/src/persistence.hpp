@@ -17,7 +17,7 @@ inline constexpr std::chrono::seconds kAutoEvery{600};
 inline constexpr size_t kAutoKeep = 12;
 
 // Reads the data file into the store; an unreadable or damaged file gives an empty store.
-void load_store(Hall& hall, const fs::path& data_file);
+void load_store(Hall& hall, const fs::path& data_file) EXCLUDES(hall.mu);
 
 class Persistence {
 public:

@@ -1,17 +1,17 @@
-// One HTTP/1.1 connection of the hall server, over a plain or an encrypted stream: reading
-// requests, routing them, long polls, uploads and media downloads in pieces.
+// One HTTP/1.1 connection of the hall server, over a plain or an encrypted stream. It only moves
+// bytes: it reads each request's head, finds the route, and lends the handler an exchange that
+// reads the body and sends the answer on this stream. What to answer is the handlers' business.
 #pragma once
 
-#include "api.hpp"
 #include "console.hpp"
 #include "device_key.hpp"
-#include "ids.hpp"
+#include "query.hpp"
+#include "routes.hpp"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +19,6 @@
 
 namespace zal {
 
-namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
@@ -30,28 +29,6 @@ inline constexpr auto kUseTuple = asio::as_tuple(asio::use_awaitable);
 bool is_local_address(const asio::ip::address& a);
 // Connection errors are the device's business, not the server's: nothing is printed for them.
 bool is_dropped(const error_code& ec);
-// A unique name for a temporary upload file.
-std::string upload_temp_name();
-
-// A long poll waiting on a timer that a write cancels.
-class TimerWaiter : public Waiter, public std::enable_shared_from_this<TimerWaiter> {
-public:
-    explicit TimerWaiter(const asio::any_io_executor& ex) : timer(ex) {}
-    void wake() override {
-        asio::post(timer.get_executor(), [self = shared_from_this()] { self->timer.cancel(); });
-    }
-    asio::steady_timer timer;
-};
-
-struct Request {
-    http::verb method{};
-    std::string target, path, query, dev, range, peer;
-    bool local = false;
-    bool keep_alive = true;
-    unsigned version = 11;
-    bool expect_continue = false;
-    std::optional<std::uint64_t> length;
-};
 
 template <class Stream>
 class Session {
@@ -59,27 +36,23 @@ public:
     static constexpr size_t kHeaderLimit = 64 * 1024;
     static constexpr std::chrono::seconds kIdle{120};      // between requests of a connection
     static constexpr std::chrono::seconds kTransfer{60};   // for each piece of a body or answer
-    static constexpr std::chrono::seconds kWait{20};       // the longest long poll
-    static constexpr size_t kIgnoredBodyMax = 1024 * 1024; // a GET body that is read and dropped
+    static constexpr size_t kIgnoredBodyMax = 1024 * 1024; // a body no handler takes, read and dropped
 
     Session(ServerContext& ctx, Stream stream, bool local, std::string peer)
         : ctx_(ctx), stream_(std::move(stream)), local_(local), peer_(std::move(peer)) {}
 
     asio::awaitable<void> run() {
         for (;;) {
-            http::request_parser<http::empty_body> head;
+            Head head;
             head.header_limit(static_cast<std::uint32_t>(kHeaderLimit));
             head.body_limit(boost::none);
             lowest().expires_after(kIdle);
             auto [ec, n] = co_await http::async_read_header(stream_, buf_, head, kUseTuple);
-            Request req;
-            req.local = local_;
             if (ec) {
                 if (is_dropped(ec) ||
                     ec.category() != http::make_error_code(http::error::bad_target).category())
                     co_return;
                 // A request the parser refuses gets a clear answer, then the connection closes.
-                req.keep_alive = false;
                 Reply refusal = json_reply(400, R"({"error":"bad request"})", true);
                 if (ec == http::error::header_limit) {
                     refusal = json_reply(431, R"({"error":"headers"})", true);
@@ -87,32 +60,11 @@ public:
                            head.get().method() == http::verb::post) {
                     refusal = json_reply(413, R"({"error":"size"})", true);
                 }
-                co_await send(refusal, req);
+                co_await write_reply(refusal, 11, false);
                 close();
                 co_return;
             }
-            auto& msg = head.get();
-            req.method = msg.method();
-            req.target = std::string(msg.target());
-            auto q = req.target.find('?');
-            req.path = req.target.substr(0, q);
-            req.query = q == std::string::npos ? "" : req.target.substr(q + 1);
-            req.dev = device_id_of_key(msg["X-Device"]);
-            req.peer = peer_;
-            req.range = std::string(msg[http::field::range]);
-            req.keep_alive = msg.keep_alive();
-            req.version = msg.version();
-            req.expect_continue = beast::iequals(msg[http::field::expect], "100-continue");
-            if (auto cl = head.content_length(); cl && !msg.chunked()) req.length = *cl;
-
-            Reply reply = co_await handle(head, req);
-            if (reply.silent) {
-                close();
-                co_return;
-            }
-            bool sent = reply.status == 0 ? true : co_await send(reply, req);
-            if (sent && reply.after) reply.after();
-            if (!sent || !req.keep_alive || reply.close) {
+            if (!co_await serve(head)) {
                 close();
                 co_return;
             }
@@ -120,6 +72,141 @@ public:
     }
 
 private:
+    using Head = http::request_parser<http::empty_body>;
+
+    // One request and its answer on this connection.
+    class Turn final : public Exchange {
+    public:
+        Turn(Session& s, Head& head, const Request& r)
+            : Exchange(r), s_(s), head_(head), no_body_(head.is_done()),
+              keep_alive_(head.get().keep_alive()), version_(head.get().version()),
+              expect_continue_(beast::iequals(head.get()[http::field::expect], "100-continue")) {}
+
+        std::uint64_t limit = 0;  // the route's body limit
+        bool answered = false;
+        bool must_close = false;
+
+        bool body_done() const { return no_body_ || (req.length && got_ >= *req.length); }
+
+        asio::any_io_executor executor() override { return s_.stream_.get_executor(); }
+
+        asio::awaitable<std::uint64_t> receive(std::uint64_t upto, size_t piece, BodySink sink) override {
+            std::uint64_t room = limit > got_ ? limit - got_ : 0;
+            co_return co_await read_body(std::min(upto, room), piece, sink);
+        }
+
+        asio::awaitable<bool> send(Reply reply) override {
+            if (answered) co_return false;
+            answered = true;
+            if (reply.silent) {
+                must_close = true;
+                co_return false;
+            }
+            bool closing = reply.close || !keep_alive_ || !body_done();
+            bool sent = co_await s_.write_reply(reply, version_, !closing);
+            must_close = must_close || closing || !sent;
+            if (sent && reply.after) reply.after();
+            co_return sent;
+        }
+
+        asio::awaitable<bool> send_file(FilePart part) override {
+            if (answered) co_return false;
+            answered = true;
+            bool closing = !keep_alive_ || !body_done();
+            must_close = true;  // until the whole part has gone out
+            http::response<http::buffer_body> res{static_cast<http::status>(part.status), version_};
+            for (auto& [name, value] : part.headers) res.set(name, value);
+            res.keep_alive(!closing);
+            res.body().data = nullptr;
+            res.body().more = true;
+            http::response_serializer<http::buffer_body> sr{res};
+            s_.lowest().expires_after(kTransfer);
+            auto [hec, hn] = co_await http::async_write_header(s_.stream_, sr, kUseTuple);
+            if (hec) co_return false;
+            part.file.seekg(static_cast<std::streamoff>(part.start));
+            std::vector<char> chunk(static_cast<size_t>(
+                std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(part.count, 1))));
+            std::uint64_t left = part.count;
+            do {
+                size_t n = 0;
+                if (left > 0) {
+                    part.file.read(chunk.data(),
+                                   static_cast<std::streamsize>(std::min<std::uint64_t>(chunk.size(), left)));
+                    n = static_cast<size_t>(part.file.gcount());
+                    // The file shrank meanwhile: the promised length cannot be kept, so end here.
+                    if (n == 0) co_return false;
+                    left -= n;
+                }
+                res.body().data = n ? chunk.data() : nullptr;
+                res.body().size = n;
+                res.body().more = left > 0;
+                s_.lowest().expires_after(kTransfer);
+                auto [wec, wn] = co_await http::async_write(s_.stream_, sr, kUseTuple);
+                if (wec && wec != http::error::need_buffer) co_return false;
+            } while (left > 0);
+            must_close = closing;
+            co_return true;
+        }
+
+        // Reads up to upto bytes of the body, whatever the route's limit (the session's own reads).
+        asio::awaitable<std::uint64_t> read_body(std::uint64_t upto, size_t piece, const BodySink& sink) {
+            std::uint64_t length = req.length.value_or(0);
+            std::uint64_t want = std::min(upto, length > got_ ? length - got_ : 0);
+            if (want == 0 || no_body_) co_return 0;
+            if (expect_continue_) {
+                expect_continue_ = false;
+                http::response<http::empty_body> cont{http::status::continue_, version_};
+                s_.lowest().expires_after(kTransfer);
+                auto [ec, n] = co_await http::async_write(s_.stream_, cont, kUseTuple);
+                if (ec) co_return 0;
+            }
+            if (!body_) {
+                body_.emplace(std::move(head_));
+                body_->body_limit(boost::none);
+            }
+            auto& buf = s_.buf_;
+            // The parser reads as much as the buffer has room for: give large bodies room, and
+            // hand it back afterwards, since most connections only ever carry small requests.
+            if (want > 4096) buf.reserve(static_cast<size_t>(std::min<std::uint64_t>(want, 256 * 1024)));
+            struct Shrink {
+                beast::flat_buffer& b;
+                ~Shrink() { b.shrink_to_fit(); }
+            } shrink{buf};
+            std::vector<char> chunk(static_cast<size_t>(std::min<std::uint64_t>(piece, want)));
+            std::uint64_t got = 0;
+            while (got < want && !body_->is_done()) {
+                auto room = static_cast<size_t>(std::min<std::uint64_t>(chunk.size(), want - got));
+                body_->get().body().data = chunk.data();
+                body_->get().body().size = room;
+                s_.lowest().expires_after(kTransfer);
+                auto [ec, n] = co_await http::async_read_some(s_.stream_, buf, *body_, kUseTuple);
+                size_t filled = room - body_->get().body().size;
+                got += filled;
+                got_ += filled;
+                if (filled && !sink(chunk.data(), filled)) break;
+                if (ec && ec != http::error::need_buffer) break;
+            }
+            co_return got;
+        }
+
+        // A body that no handler takes: read and dropped when small, so the connection goes on.
+        asio::awaitable<void> drop_body() {
+            if (no_body_ || !req.length || *req.length > kIgnoredBodyMax) co_return;
+            co_await read_body(*req.length, static_cast<size_t>(*req.length),
+                               [](const char*, size_t) { return true; });
+        }
+
+    private:
+        Session& s_;
+        Head& head_;
+        std::optional<http::request_parser<http::buffer_body>> body_;
+        std::uint64_t got_ = 0;
+        bool no_body_;
+        bool keep_alive_;
+        unsigned version_;
+        bool expect_continue_;
+    };
+
     auto& lowest() { return beast::get_lowest_layer(stream_); }
 
     void close() {
@@ -127,307 +214,77 @@ private:
         lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 
-    asio::awaitable<bool> send(Reply& reply, const Request& req) {
-        http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version};
+    Request request_of(const http::request<http::empty_body>& msg) const {
+        Request req;
+        switch (msg.method()) {
+            case http::verb::get: req.method = Method::get; break;
+            case http::verb::post: req.method = Method::post; break;
+            default: req.method = Method::other;
+        }
+        req.target = std::string(msg.target());
+        auto q = req.target.find('?');
+        req.path = decode_path(std::string_view(req.target).substr(0, q));
+        req.query = q == std::string::npos ? "" : req.target.substr(q + 1);
+        req.dev = device_id_of_key(msg["X-Device"]);
+        req.peer = peer_;
+        req.range = std::string(msg[http::field::range]);
+        req.local = local_;
+        return req;
+    }
+
+    // Answers one request; false when the connection must close.
+    asio::awaitable<bool> serve(Head& head) {
+        Request req = request_of(head.get());
+        if (auto cl = head.content_length(); cl && !head.get().chunked()) req.length = *cl;
+        const Route* route = req.method == Method::other ? nullptr : find_route(req.method, req.path);
+        if (route) req.tail = tail_of(*route, std::string_view(req.target).substr(0, req.target.find('?')));
+        Turn turn(*this, head, req);
+        if (req.method == Method::other) {
+            co_await turn.send(json_reply(501, R"({"error":"method"})", true));
+            co_return false;
+        }
+        turn.limit = route ? route->body_limit : 0;
+        if (turn.limit == 0) co_await turn.drop_body();
+        if (!route) {
+            co_await turn.send(json_reply(404, "{}"));
+        } else if (route->local_only && !req.local) {
+            const auto& r = route->refusal;
+            co_await turn.send(json_reply(r.status, std::string(r.body), r.close));
+        } else if (route->plain) {
+            std::string body;
+            if (route->body_limit > 0) {
+                std::uint64_t length = req.length.value_or(0);
+                if (length == 0 || length > route->body_limit) {
+                    co_await turn.send(json_reply(413, R"({"error":"size"})", true));
+                    co_return false;
+                }
+                body.reserve(static_cast<size_t>(length));
+                auto got = co_await turn.read_body(length, static_cast<size_t>(length),
+                                                   [&](const char* d, size_t n) {
+                                                       body.append(d, n);
+                                                       return true;
+                                                   });
+                // The device stopped sending: nothing to answer.
+                if (got < length) co_return false;
+            }
+            co_await turn.send(route->plain(ctx_, req, body));
+        } else {
+            co_await route->stream(ctx_, turn);
+        }
+        co_return turn.answered && !turn.must_close;
+    }
+
+    // Sends a whole answer with the headers every reply carries.
+    asio::awaitable<bool> write_reply(Reply& reply, unsigned version, bool keep_alive) {
+        http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
         res.set(http::field::content_type, reply.content_type);
         res.set(http::field::cache_control, "no-store");
         res.body() = std::move(reply.body);
         res.prepare_payload();
-        res.keep_alive(req.keep_alive && !reply.close);
+        res.keep_alive(keep_alive);
         lowest().expires_after(kTransfer);
         auto [ec, n] = co_await http::async_write(stream_, res, kUseTuple);
         co_return !ec;
-    }
-
-    asio::awaitable<bool> send_continue(const Request& req) {
-        if (!req.expect_continue) co_return true;
-        http::response<http::empty_body> cont{http::status::continue_, req.version};
-        lowest().expires_after(kTransfer);
-        auto [ec, n] = co_await http::async_write(stream_, cont, kUseTuple);
-        co_return !ec;
-    }
-
-    // Reads the body in pieces, handing each to sink (which returns false to stop). Returns the
-    // bytes received; fewer than announced when the device stopped sending.
-    template <class Sink>
-    asio::awaitable<std::uint64_t> receive(http::request_parser<http::empty_body>& head,
-                                           std::uint64_t length, size_t piece, const Request& req,
-                                           Sink&& sink) {
-        if (!co_await send_continue(req)) co_return 0;
-        http::request_parser<http::buffer_body> parser(std::move(head));
-        parser.body_limit(boost::none);
-        // The parser reads as much as the buffer has room for: give large bodies room, and hand
-        // it back afterwards, since most connections only ever carry small requests.
-        if (length > 4096) buf_.reserve(static_cast<size_t>(std::min<std::uint64_t>(length, 256 * 1024)));
-        struct Shrink {
-            beast::flat_buffer& b;
-            ~Shrink() { b.shrink_to_fit(); }
-        } shrink{buf_};
-        std::vector<char> chunk(static_cast<size_t>(std::min<std::uint64_t>(piece, length)));
-        std::uint64_t got = 0;
-        while (got < length && !parser.is_done()) {
-            auto room = static_cast<size_t>(std::min<std::uint64_t>(chunk.size(), length - got));
-            parser.get().body().data = chunk.data();
-            parser.get().body().size = room;
-            lowest().expires_after(kTransfer);
-            auto [ec, n] = co_await http::async_read_some(stream_, buf_, parser, kUseTuple);
-            size_t filled = room - parser.get().body().size;
-            got += filled;
-            if (filled && !sink(chunk.data(), filled)) break;
-            if (ec && ec != http::error::need_buffer) break;
-        }
-        co_return got;
-    }
-
-    // The whole body of a small request; nothing when it does not arrive in full.
-    asio::awaitable<std::optional<std::string>> read_body(
-        http::request_parser<http::empty_body>& head, std::uint64_t length, const Request& req) {
-        std::string body;
-        body.reserve(static_cast<size_t>(length));
-        auto got = co_await receive(head, length, static_cast<size_t>(length), req,
-                                    [&](const char* d, size_t n) {
-                                        body.append(d, n);
-                                        return true;
-                                    });
-        if (got < length) co_return std::nullopt;
-        co_return body;
-    }
-
-    asio::awaitable<Reply> changes(std::int64_t since) {
-        auto deadline = std::chrono::steady_clock::now() + kWait;
-        auto waiter = std::make_shared<TimerWaiter>(co_await asio::this_coro::executor);
-        FeedView view;
-        for (;;) {
-            {
-                std::lock_guard lock(ctx_.hall.mu);
-                if (ctx_.hall.rev != since || std::chrono::steady_clock::now() >= deadline) {
-                    ctx_.hall.remove_waiter(waiter);
-                    view = take_feed(ctx_.hall, since);
-                    break;
-                }
-                ctx_.hall.add_waiter(waiter);
-            }
-            waiter->timer.expires_at(deadline);
-            co_await waiter->timer.async_wait(kUseTuple);
-        }
-        co_return json_reply(200, feed_text(view, now_ms()));
-    }
-
-    // Copies the body into a new file, 1 MiB at a time. False (and no file) when the device
-    // stopped sending before the announced length; throws on a file-system error.
-    asio::awaitable<bool> upload_to(const fs::path& temp, http::request_parser<http::empty_body>& head,
-                                    std::uint64_t length, const Request& req) {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("не удалось создать файл " + path_u8(temp));
-        auto got = co_await receive(head, length, kChunk, req, [&](const char* d, size_t n) {
-            out.write(d, static_cast<std::streamsize>(n));
-            return static_cast<bool>(out);
-        });
-        out.close();
-        if (!out) throw std::runtime_error("не удалось записать файл " + path_u8(temp));
-        if (got < length) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            co_return false;
-        }
-        co_return true;
-    }
-
-    asio::awaitable<Reply> save_video(http::request_parser<http::empty_body>& head, const Request& req) {
-        std::string name = query_value(req.query, "name").value_or("");
-        if (!req.local) co_return json_reply(403, R"({"error":"video"})", true);
-        std::uint64_t length = req.length.value_or(0);
-        if (length == 0 || length > kMaxVideo) co_return json_reply(413, R"({"error":"video"})", true);
-        fs::path target, temp;
-        try {
-            std::string day = local_time_text("%Y-%m-%d");
-            fs::path folder = ctx_.video_folder() / day;
-            fs::create_directories(folder);
-            target = ctx_.video_names.reserve(folder, video_base_name(name), video_extension(name));
-            temp = folder / u8path(upload_temp_name());
-            if (!co_await upload_to(temp, head, length, req)) {
-                ctx_.video_names.release(target);
-                co_return json_reply(400, R"({"error":"short"})", true);
-            }
-            fs::permissions(temp, fs::perms(0644));
-            fs::rename(temp, target);
-            ctx_.video_names.release(target);
-            fs::path relative = fs::path("arhiv") / "video" / u8path(day) / target.filename();
-            std::string body = "{\"ok\": true, \"file\": ";
-            dump_string(body, path_u8(relative.make_preferred()));
-            co_return json_reply(200, body + "}");
-        } catch (const std::exception& e) {
-            say("Не удалось сохранить видео: " + error_text(e));
-            std::error_code ignored;
-            if (!temp.empty()) fs::remove(temp, ignored);
-            if (!target.empty()) ctx_.video_names.release(target);
-            co_return json_reply(500, R"({"error":"disk"})", true);
-        }
-    }
-
-    asio::awaitable<Reply> save_media(http::request_parser<http::empty_body>& head, const Request& req) {
-        std::string id = query_value(req.query, "id").value_or("");
-        std::string ext = query_value(req.query, "ext").value_or("");
-        for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::string remove = query_value(req.query, "delete").value_or("");
-        std::uint64_t length = req.length.value_or(0);
-        bool may = false;
-        if (valid_media_id(id)) {
-            std::lock_guard lock(ctx_.hall.mu);
-            may = can_media(Requester{req.local, req.dev}, ctx_.hall);
-        }
-        if (!may) co_return json_reply(403, R"({"error":"media"})", true);
-        fs::path folder = ctx_.media_folder();
-        if (!remove.empty()) {
-            try {
-                if (auto present = media_file(folder, id)) fs::remove(*present);
-            } catch (const std::exception& e) {
-                say("Не удалось сохранить файл рекламы: " + error_text(e));
-                co_return json_reply(500, R"({"error":"disk"})", true);
-            }
-            co_return json_reply(200, R"({"ok":true})", length > 0);
-        }
-        if (!media_type(ext) || length == 0 || length > kMaxMedia)
-            co_return json_reply(413, R"({"error":"media"})", true);
-        fs::path temp;
-        try {
-            fs::create_directories(folder);
-            temp = folder / u8path(upload_temp_name());
-            if (!co_await upload_to(temp, head, length, req))
-                co_return json_reply(400, R"({"error":"short"})", true);
-            if (auto present = media_file(folder, id)) fs::remove(*present);
-            fs::permissions(temp, fs::perms(0644));
-            fs::rename(temp, folder / u8path(id + ext));
-            co_return json_reply(200, "{\"ok\": true, \"url\": \"/media/" + id + "\"}");
-        } catch (const std::exception& e) {
-            say("Не удалось сохранить файл рекламы: " + error_text(e));
-            std::error_code ignored;
-            if (!temp.empty()) fs::remove(temp, ignored);
-            co_return json_reply(500, R"({"error":"disk"})", true);
-        }
-    }
-
-    // Streams a media file itself; the reply it returns only says whether to go on.
-    asio::awaitable<Reply> send_media(const std::string& id, const Request& req) {
-        auto file = media_file(ctx_.media_folder(), id);
-        std::error_code ec;
-        std::uint64_t total = file ? fs::file_size(*file, ec) : 0;
-        std::ifstream in;
-        if (file && !ec) in.open(*file, std::ios::binary);
-        if (!file || ec || !in) co_return json_reply(404, "{}");
-        std::string ext = path_u8(file->extension());
-        for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        auto range = parse_range(req.range, total);
-        Reply done;
-        done.status = 0;  // already answered
-        if (range.kind == ByteRange::unsatisfiable) {
-            http::response<http::empty_body> res{http::status::range_not_satisfiable, req.version};
-            res.set(http::field::content_range, "bytes */" + std::to_string(total));
-            res.set(http::field::content_length, "0");
-            res.keep_alive(req.keep_alive);
-            lowest().expires_after(kTransfer);
-            auto [wec, n] = co_await http::async_write(stream_, res, kUseTuple);
-            done.close = static_cast<bool>(wec);
-            co_return done;
-        }
-        std::uint64_t start = range.start, count = total ? range.end - range.start + 1 : 0;
-        http::response<http::buffer_body> res{
-            range.kind == ByteRange::part ? http::status::partial_content : http::status::ok, req.version};
-        if (range.kind == ByteRange::part)
-            res.set(http::field::content_range, "bytes " + std::to_string(range.start) + "-" +
-                                                    std::to_string(range.end) + "/" + std::to_string(total));
-        res.set(http::field::content_type, media_type(ext).value_or("application/octet-stream"));
-        res.set(http::field::accept_ranges, "bytes");
-        res.set(http::field::content_length, std::to_string(count));
-        res.set(http::field::cache_control, "max-age=3600");
-        res.keep_alive(req.keep_alive);
-        res.body().data = nullptr;
-        res.body().more = true;
-        http::response_serializer<http::buffer_body> sr{res};
-        lowest().expires_after(kTransfer);
-        auto [hec, hn] = co_await http::async_write_header(stream_, sr, kUseTuple);
-        if (hec) {
-            done.close = true;
-            co_return done;
-        }
-        in.seekg(static_cast<std::streamoff>(start));
-        std::vector<char> chunk(static_cast<size_t>(std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(count, 1))));
-        std::uint64_t left = count;
-        while (left > 0) {
-            in.read(chunk.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(chunk.size(), left)));
-            auto n = static_cast<size_t>(in.gcount());
-            if (n == 0) {
-                // The file shrank meanwhile: the promised length cannot be kept, so end here.
-                done.close = true;
-                co_return done;
-            }
-            left -= n;
-            res.body().data = chunk.data();
-            res.body().size = n;
-            res.body().more = left > 0;
-            lowest().expires_after(kTransfer);
-            auto [wec, wn] = co_await http::async_write(stream_, sr, kUseTuple);
-            if (wec && wec != http::error::need_buffer) {
-                done.close = true;
-                co_return done;
-            }
-        }
-        if (count == 0) {
-            res.body().data = nullptr;
-            res.body().size = 0;
-            res.body().more = false;
-            auto [wec, wn] = co_await http::async_write(stream_, sr, kUseTuple);
-            if (wec && wec != http::error::need_buffer) done.close = true;
-        }
-        co_return done;
-    }
-
-    asio::awaitable<Reply> handle(http::request_parser<http::empty_body>& head, Request& req) {
-        std::uint64_t length = req.length.value_or(0);
-        if (req.method == http::verb::get) {
-            if (length > 0) {
-                // Keep the connection in step: a small body is read and dropped.
-                if (length > kIgnoredBodyMax || !co_await read_body(head, length, req)) req.keep_alive = false;
-            }
-            if (req.path == "/" || req.path == "/index.html") co_return index_reply(ctx_);
-            if (req.path == "/api/ping") co_return ping_reply(ctx_, req.local);
-            if (req.path == "/api/stop") co_return stop_reply(ctx_, req.local);
-            if (req.path == "/api/changes") co_return co_await changes(parse_since(req.query));
-            if (req.path.starts_with("/media/")) co_return co_await send_media(req.path.substr(7), req);
-            co_return json_reply(404, "{}");
-        }
-        if (req.method != http::verb::post) co_return json_reply(501, R"({"error":"method"})", true);
-        Requester who{req.local, req.dev};
-        if (req.target == "/api/set" || req.target == "/api/setm") {
-            if (!req.length || length == 0 || length > static_cast<std::uint64_t>(kMaxWriteBody))
-                co_return json_reply(413, R"({"error":"size"})", true);
-            auto body = co_await read_body(head, length, req);
-            if (!body) {
-                Reply gone;
-                gone.silent = true;
-                co_return gone;
-            }
-            co_return write_reply(ctx_, who, *body, req.target == "/api/setm");
-        }
-        if (req.target == "/api/admin") {
-            std::string body;
-            if (length > 0) {
-                std::string got;
-                auto n = co_await receive(head, std::min<std::uint64_t>(length, kAdminBodyMax),
-                                          kAdminBodyMax, req, [&](const char* d, size_t k) {
-                                              got.append(d, k);
-                                              return true;
-                                          });
-                body = std::move(got);
-                // Whatever was left unread cannot be followed by another request.
-                if (n < length) req.keep_alive = false;
-            }
-            co_return admin_reply(ctx_, who, req.peer, body);
-        }
-        if (req.target.starts_with("/api/video")) co_return co_await save_video(head, req);
-        if (req.target.starts_with("/api/media")) co_return co_await save_media(head, req);
-        // Unknown targets: the body stays unread, so the connection cannot go on.
-        co_return json_reply(404, "{}", length > 0);
     }
 
     ServerContext& ctx_;

@@ -81,8 +81,8 @@ void store_text(std::string& out, const Snapshot& snap, bool shown) {
 Snapshot Hall::snapshot() const {
     Snapshot snap;
     for (size_t c = 0; c < kCols.size(); ++c) {
-        snap.cols[c].reserve(cols[c].size());
-        cols[c].append_to(snap.cols[c]);
+        snap.cols[c].reserve(cols_[c].size());
+        cols_[c].append_to(snap.cols[c]);
     }
     return snap;
 }
@@ -93,13 +93,13 @@ void Hall::apply(Col c, DocPtr doc) {
     } else {
         col(c).put(doc);
     }
-    ++rev;
-    log.push_back(Change{rev, c, std::move(doc)});
-    dirty = true;
+    ++rev_;
+    log_.push_back(Change{rev_, c, std::move(doc)});
+    dirty_ = true;
 }
 
 void Hall::trim_log() {
-    while (log.size() > kLogKeep) log.pop_front();
+    while (log_.size() > kLogKeep) log_.pop_front();
 }
 
 void Hall::add_waiter(const std::shared_ptr<Waiter>& w) {

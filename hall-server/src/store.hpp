@@ -5,6 +5,7 @@
 #include "collections.hpp"
 #include "json_text.hpp"
 #include "permissions.hpp"
+#include "thread_safety.hpp"
 
 #include <array>
 #include <cstdint>
@@ -89,42 +90,65 @@ public:
     virtual void write(const Doc& doc) = 0;
 };
 
+// The store and everything that changes with it. Its state is private and reachable only through
+// the members marked REQUIRES(mu), called while a Hall::Lock is held.
 class Hall : public AccessView {
 public:
-    std::mutex mu;  // the single lock
+    // The single lock. Never held across I/O or a large serialisation.
+    mutable Mutex mu;
 
-    // Everything below is read and changed only under mu.
-    std::array<Collection, kCols.size()> cols;
-    std::int64_t rev = 0;
-    std::deque<Change> log;
-    bool dirty = false;
+    // Holds the single lock for as long as it lives.
+    class SCOPED_CAPABILITY Lock {
+    public:
+        explicit Lock(const Hall& hall) ACQUIRE(hall.mu) : mu_(hall.mu) { mu_.lock(); }
+        ~Lock() RELEASE() { mu_.unlock(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
 
-    Collection& col(Col c) { return cols[static_cast<size_t>(c)]; }
-    const Collection& col(Col c) const { return cols[static_cast<size_t>(c)]; }
+    private:
+        Mutex& mu_;
+    };
 
-    Snapshot snapshot() const;
+    std::int64_t rev() const REQUIRES(mu) { return rev_; }
+    const std::deque<Change>& log() const REQUIRES(mu) { return log_; }
+    bool dirty() const REQUIRES(mu) { return dirty_; }
+    // A snapshot was taken (or the store was just loaded): nothing is left to save.
+    void mark_saved() REQUIRES(mu) { dirty_ = false; }
+
+    Collection& col(Col c) REQUIRES(mu) { return cols_[static_cast<size_t>(c)]; }
+    const Collection& col(Col c) const REQUIRES(mu) { return cols_[static_cast<size_t>(c)]; }
+
+    Snapshot snapshot() const REQUIRES(mu);
     // Stores (or deletes) one document and records the change under the next revision.
-    void apply(Col c, DocPtr doc);
-    void trim_log();
+    void apply(Col c, DocPtr doc) REQUIRES(mu);
+    void trim_log() REQUIRES(mu);
 
-    void add_waiter(const std::shared_ptr<Waiter>& w);
-    void remove_waiter(const std::shared_ptr<Waiter>& w);
+    void add_waiter(const std::shared_ptr<Waiter>& w) REQUIRES(mu);
+    void remove_waiter(const std::shared_ptr<Waiter>& w) REQUIRES(mu);
     // Unregisters every waiter; the caller wakes them once the lock is released.
-    std::list<std::shared_ptr<Waiter>> take_waiters();
-    size_t waiting() const { return waiters_.size(); }
+    std::list<std::shared_ptr<Waiter>> take_waiters() REQUIRES(mu);
+    size_t waiting() const REQUIRES(mu) { return waiters_.size(); }
 
-    // AccessView, for the permission rules (under mu).
-    const Json* settings() const override;
-    const Json* grant(std::string_view dev) const override;
-    std::optional<Json> current(Col c, std::string_view id) const override;
+    // AccessView, for the permission rules. Under the lock.
+    const Json* settings() const override REQUIRES(mu);
+    const Json* grant(std::string_view dev) const override REQUIRES(mu);
+    std::optional<Json> current(Col c, std::string_view id) const override REQUIRES(mu);
 
-    // History mirroring: taken before mu is released and held while the files are written, so
-    // writes of one entry reach the folder in the order they were applied.
-    std::mutex archive_order;
-    ArchiveMirror* archive_mirror = nullptr;
+    // Where applied writes of the history collection are mirrored (nothing: not mirrored).
+    ArchiveMirror* archive_mirror() const REQUIRES(mu) { return archive_mirror_; }
+    void set_archive_mirror(ArchiveMirror* m) REQUIRES(mu) { archive_mirror_ = m; }
+    // Taken before the single lock is released and held while the history files are written, so
+    // that writes of one entry reach the folder in the order in which they were applied.
+    std::unique_lock<std::mutex> archive_turn() REQUIRES(mu) { return std::unique_lock(archive_order_); }
 
 private:
-    std::list<std::shared_ptr<Waiter>> waiters_;
+    std::array<Collection, kCols.size()> cols_ GUARDED_BY(mu);
+    std::int64_t rev_ GUARDED_BY(mu) = 0;
+    std::deque<Change> log_ GUARDED_BY(mu);
+    bool dirty_ GUARDED_BY(mu) = false;
+    std::list<std::shared_ptr<Waiter>> waiters_ GUARDED_BY(mu);
+    ArchiveMirror* archive_mirror_ GUARDED_BY(mu) = nullptr;
+    std::mutex archive_order_;
 };
 
 void wake_all(std::list<std::shared_ptr<Waiter>>& waiters);

@@ -1,6 +1,9 @@
+#include "admin.hpp"
 #include "device_key.hpp"
 #include "feed.hpp"
 #include "ids.hpp"
+#include "query.hpp"
+#include "writes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +73,10 @@ TEST(Feed, FullStateOrChangesByRevision) {
                                 false, items));
         apply_writes(hall, local, items);
     }
-    std::lock_guard lock(hall.mu);
-    EXPECT_EQ(hall.rev, 6000);
-    EXPECT_EQ(hall.log.size(), kLogKeep);
-    EXPECT_EQ(hall.log.front().rev, 1001);
+    Hall::Lock lock(hall);
+    EXPECT_EQ(hall.rev(), 6000);
+    EXPECT_EQ(hall.log().size(), kLogKeep);
+    EXPECT_EQ(hall.log().front().rev, 1001);
     EXPECT_TRUE(take_feed(hall, 900).full);
     EXPECT_TRUE(take_feed(hall, -1).full);
     EXPECT_TRUE(take_feed(hall, 0).full);
@@ -109,7 +112,7 @@ TEST(Feed, StoreKeepsFirstInsertionOrder) {
                             true, items));
     apply_writes(hall, {true, ""}, items);
     std::string text;
-    std::lock_guard lock(hall.mu);
+    Hall::Lock lock(hall);
     store_text(text, hall.snapshot());
     EXPECT_EQ(text, R"({"meta": {}, "athletes": {}, "cats": {"b": {"v": 2}, "c": {}, "a": {}}, "tatami": {}, "devices": {}, "grants": {}, "archive": {}})");
 }
@@ -123,8 +126,8 @@ TEST(AdminLogin, NeedsDeviceAndTheStoredPin) {
     EXPECT_FALSE(admin_login(hall, {false, "new"}, R"({"pin": "zzz"})"));
     EXPECT_FALSE(admin_login(hall, {false, "new"}, "garbage"));
     EXPECT_TRUE(admin_login(hall, {false, "new"}, R"({"pin": "k3j"})"));
-    std::lock_guard lock(hall.mu);
-    EXPECT_EQ(hall.rev, 2);
+    Hall::Lock lock(hall);
+    EXPECT_EQ(hall.rev(), 2);
     EXPECT_EQ(hall.settings()->at("adminId"), "new");
 }
 
@@ -142,7 +145,7 @@ TEST(PinMask, DevicesNeverReceiveThePin) {
     ASSERT_TRUE(parse_items(item("meta", "settings", R"({"name": "К", "adminId": "m", "adminPin": "k3j"})"), false, items));
     apply_writes(hall, {true, ""}, items);
     {
-        std::lock_guard lock(hall.mu);
+        Hall::Lock lock(hall);
         std::string data;
         store_text(data, hall.snapshot());
         EXPECT_NE(data.find(R"("adminPin": "k3j")"), std::string::npos);  // the data file keeps it
@@ -154,7 +157,7 @@ TEST(PinMask, DevicesNeverReceiveThePin) {
     ASSERT_TRUE(parse_items(item("meta", "settings", R"({"name": "Новое", "adminId": "m", "adminPin": "*"})"), false, items));
     apply_writes(hall, {false, "m"}, items);
     {
-        std::lock_guard lock(hall.mu);
+        Hall::Lock lock(hall);
         EXPECT_EQ(hall.settings()->at("adminPin"), "k3j");
         EXPECT_EQ(hall.settings()->at("name"), "Новое");
         auto changes = feed_text(take_feed(hall, 1), 1);
@@ -166,6 +169,6 @@ TEST(PinMask, DevicesNeverReceiveThePin) {
     Hall fresh;
     ASSERT_TRUE(parse_items(item("meta", "settings", R"({"adminPin": "*"})"), false, items));
     apply_writes(fresh, {true, ""}, items);
-    std::lock_guard lock(fresh.mu);
+    Hall::Lock lock(fresh);
     EXPECT_FALSE(fresh.settings()->contains("adminPin"));
 }

@@ -36,18 +36,48 @@ describe('reading', () => {
     expect(r.json.addrs.every((a: string) => /^\d+\.\d+\.\d+\.\d+$/.test(a) && !a.startsWith('127.'))).toBe(true);
   });
 
-  test('unknown paths answer 404 with an empty object, other methods 501', async () => {
-    for (const [method, p] of [
-      ['GET', '/api/nothing'],
-      ['POST', '/api/sets'],
-      ['POST', '/api/set?x=1'],
-    ]) {
-      const r = method === 'GET' ? await get(srv.port, p) : await post(srv.port, p, '{}');
-      expect(r.status, p).toBe(404);
-      expect(r.text).toBe('{}');
+  test('routes match the decoded path alone: a query is no part of it, a near miss is unknown', async () => {
+    const write = JSON.stringify({ col: 'cats', id: 'routed', val: {} });
+    const cases: [string, string, number, string | RegExp][] = [
+      ['GET', '/api/ping?x=1', 200, /^\{"ok": true/],
+      ['GET', '/api/%70ing', 200, /^\{"ok": true/],
+      ['POST', '/api/set?x=1', 200, /^\{"ok": true, "rev": \d+, "denied": \[\]\}$/],
+      ['POST', '/api/admin?x=1', 403, '{"error":"pin"}'],
+      ['GET', '/api/nothing', 404, '{}'],
+      ['POST', '/api/sets', 404, '{}'],
+      ['POST', '/api/videos?name=x.webm', 404, '{}'],
+      ['POST', '/api/mediax?id=m1&ext=.png', 404, '{}'],
+      ['GET', '/index.htm', 404, '{}'],
+      ['GET', '/media', 404, '{}'],
+      // a method the path does not take
+      ['GET', '/api/set', 404, '{}'],
+      ['POST', '/api/ping', 404, '{}'],
+      ['POST', '/', 404, '{}'],
+    ];
+    for (const [method, p, status, body] of cases) {
+      const r = method === 'GET' ? await get(srv.port, p) : await post(srv.port, p, write);
+      expect(r.status, `${method} ${p}`).toBe(status);
+      if (typeof body === 'string') expect(r.text, `${method} ${p}`).toBe(body);
+      else expect(r.text, `${method} ${p}`).toMatch(body);
     }
-    const put = await raw(srv.port, 'PUT /api/set HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}');
-    expect(put.text).toMatch(/^HTTP\/1\.1 501/);
+    expect((await full(srv.port)).cats.routed).toEqual({});
+  });
+
+  test('methods other than GET and POST answer 501 and close', async () => {
+    for (const method of ['PUT', 'DELETE', 'HEAD']) {
+      const r = await raw(srv.port, `${method} /api/set HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}`);
+      expect(r.text, method).toMatch(/^HTTP\/1\.1 501/);
+      expect(r.closed, method).toBe(true);
+    }
+  });
+
+  test('a small body on a route that takes none is dropped and the connection goes on', async () => {
+    const r = await raw(
+      srv.port,
+      'GET /api/ping HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello' + 'POST /nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}' + 'GET /api/ping HTTP/1.1\r\nHost: x\r\n\r\n',
+      { waitMs: 1000 },
+    );
+    expect([...r.text.matchAll(/HTTP\/1\.1 (\d+)/g)].map((m) => m[1])).toEqual(['200', '404', '200']);
   });
 });
 

@@ -1,0 +1,43 @@
+// The page, the ping and the stop request.
+#include "addresses.hpp"
+#include "feed.hpp"
+#include "handlers.hpp"
+
+#include <thread>
+
+namespace zal {
+
+Reply index_page(ServerContext& ctx, const Request&, std::string_view) {
+    Reply r;
+    if (!read_file(ctx.server_dir / "index.html", r.body)) {
+        r.silent = true;
+        return r;
+    }
+    r.content_type = "text/html; charset=utf-8";
+    return r;
+}
+
+Reply ping(ServerContext& ctx, const Request& req, std::string_view) {
+    std::string out = "{\"ok\": true, \"port\": " + std::to_string(ctx.port) + ", \"sport\": ";
+    out += ctx.secure_port ? std::to_string(*ctx.secure_port) : "null";
+    out += ", \"addrs\": [";
+    bool first = true;
+    for (const auto& a : addresses()) {
+        if (!first) out += ", ";
+        first = false;
+        dump_string(out, a);
+    }
+    out += "], \"local\": ";
+    out += req.local ? "true" : "false";
+    out += ", \"t\": " + std::to_string(now_ms()) + "}";
+    return json_reply(200, std::move(out));
+}
+
+Reply stop(ServerContext& ctx, const Request&, std::string_view) {
+    Reply r = json_reply(200, "{\"ok\": true}");
+    // The stop runs on a thread of its own, so that this answer leaves first.
+    r.after = [stop = ctx.stop] { std::thread(stop).detach(); };
+    return r;
+}
+
+}  // namespace zal
