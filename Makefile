@@ -5,11 +5,12 @@ SHELL := /bin/bash
 BUILD    := build
 NATIVE   := $(BUILD)/native
 ASAN     := $(BUILD)/asan
+TSA      := $(BUILD)/tsa
 ZAL      := $(BUILD)/zal
 PORT     ?= 8080
 JOBS     ?= $(shell nproc)
 
-.PHONY: deps build native asan client zal run test test-cpp test-js lint bench clean
+.PHONY: deps build native asan tsa client zal run test test-cpp test-js lint bench clean
 
 deps:
 	@scripts/install-deps
@@ -22,6 +23,12 @@ native: deps
 asan: deps
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
+
+# Clang checks that the store is touched only under its lock (thread-safety annotations). The hall
+# server's programs are built with it for the check alone; the tests run the GCC builds.
+tsa: deps
+	@cmake -S . -B $(TSA) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTHREAD_SAFETY=ON >/dev/null
+	@cmake --build $(TSA) -j $(JOBS) --target server-zala hall_server_tests hall_bench_lock
 
 client: deps
 	@npm run --silent --if-present build
@@ -51,7 +58,7 @@ test-js: asan client
 	@HALL_SERVER=$(abspath $(ASAN)/hall-server/server-zala) PAGE=$(abspath $(BUILD)/client/index.html) \
 	  npm run --silent --if-present test:e2e
 
-test: lint test-cpp test-js
+test: lint tsa test-cpp test-js
 
 bench: native
 	@HALL_SERVER=$(abspath $(NATIVE)/hall-server/server-zala) bench/run
