@@ -1,3 +1,4 @@
+#include "files.hpp"
 #include "permissions.hpp"
 
 #include "json_literal.hpp"
@@ -14,7 +15,7 @@ namespace {
 struct FakeStore : AccessView {
     std::optional<Json> settings_doc;
     std::map<std::string, Json, std::less<>> grants;
-    std::map<std::string, Json, std::less<>> cats;
+    std::map<std::string, Json, std::less<>> docs;  // "col/id"
 
     const Json* settings() const override { return settings_doc ? &*settings_doc : nullptr; }
     const Json* grant(std::string_view dev) const override {
@@ -22,9 +23,8 @@ struct FakeStore : AccessView {
         return it == grants.end() ? nullptr : &it->second;
     }
     std::optional<Json> current(Col col, std::string_view id) const override {
-        if (col != Col::cats) return std::nullopt;
-        auto it = cats.find(id);
-        if (it == cats.end()) return std::nullopt;
+        auto it = docs.find(std::string(col_name(col)) + "/" + std::string(id));
+        if (it == docs.end()) return std::nullopt;
         return it->second;
     }
 };
@@ -35,16 +35,18 @@ const char* kSettings = R"({"name": "Кубок", "adminId": "main", "adminPin":
 FakeStore hall_with_grants() {
     FakeStore s;
     s.settings_doc = j(kSettings);
-    s.grants["mat2"] = j(R"({"role": "tatami-2"})");
     s.grants["scales"] = j(R"({"role": "vesy", "extra": ["tatami-1", 5, null]})");
-    s.grants["head"] = j(R"({"role": "glavsud"})");
-    s.grants["award"] = j(R"({"role": "nagrada"})");
     s.grants["sec"] = j(R"({"role": "full"})");
     s.grants["gone"] = j(R"({"role": "full", "revoked": true})");
-    s.grants["tv"] = j(R"({"role": "tablo-1"})");
     s.grants["odd"] = j(R"({"role": 7, "extra": "full"})");
-    s.cats["c1"] = j(R"({"name": "M-66", "draw": [1, 2], "awarded": false})");
     return s;
+}
+
+// The table of permission cases by role that the HTTP tests and the page's tests read too.
+Json permission_table() {
+    std::string text;
+    EXPECT_TRUE(read_file(PERMISSION_CASES, text)) << PERMISSION_CASES;
+    return j(text.c_str());
 }
 
 }  // namespace
@@ -68,44 +70,34 @@ struct Case {
 };
 
 TEST(Allowed, FollowsTheRoleTable) {
-    Json crew = j(kSettings);
-    crew["matCrew"] = j(R"({"1": ["Петров"]})");
-    crew["tatami"] = 3;
-    Json crew_and_name = crew;
-    crew_and_name["name"] = "Другое";
-    Json diploma = j(kSettings);
-    diploma["diploma"] = j(R"({"font": "B"})");
-    std::string crew_s = crew.dump(), crew_name_s = crew_and_name.dump(), diploma_s = diploma.dump();
+    Json table = permission_table();
+    ASSERT_TRUE(table["cases"].is_array());
+    for (const auto& c : table["cases"]) {
+        FakeStore store;
+        store.settings_doc = table["settings"];
+        std::string role = c["role"], col = c["col"], id = c["id"];
+        store.grants["dev"] = Json{{"role", role}};
+        if (c.contains("stored")) store.docs[col + "/" + id] = c["stored"];
+        const Json& val = c["val"];
+        EXPECT_EQ(allowed({false, "dev"}, *col_from_name(col), id, val.is_null() ? nullptr : &val, store),
+                  c["allowed"].get<bool>())
+            << role << " " << col << "/" << id << " " << dump(val);
+    }
+}
 
+TEST(Allowed, WhoTheDeviceIs) {
     const Case cases[] = {
         {"", true, Col::grants, "x", "{}", true},             // the server's own computer
         {"main", false, Col::grants, "x", "{}", true},        // the main computer
         {"", false, Col::athletes, "a1", "{}", false},        // no device id
-        {"mat2", false, Col::tatami, "t2", "{}", true},
-        {"mat2", false, Col::tatami, "t3", "{}", false},
-        {"mat2", false, Col::cats, "c9", nullptr, true},
-        {"mat2", false, Col::athletes, "a1", "{}", false},
         {"scales", false, Col::athletes, "a1", nullptr, true},
         {"scales", false, Col::tatami, "t1", "{}", true},    // through extra
         {"scales", false, Col::tatami, "t2", "{}", false},
-        {"head", false, Col::meta, "settings", crew_s.c_str(), true},
-        {"head", false, Col::meta, "settings", crew_name_s.c_str(), false},
-        {"head", false, Col::meta, "settings", nullptr, false},
-        {"head", false, Col::meta, "other", crew_s.c_str(), false},
-        {"award", false, Col::meta, "settings", diploma_s.c_str(), true},
-        {"award", false, Col::meta, "settings", crew_s.c_str(), false},
-        {"award", false, Col::cats, "c1", R"({"name": "M-66", "draw": [1, 2], "awarded": true})", true},
-        {"award", false, Col::cats, "c1", R"({"name": "M-66", "draw": [2, 1], "awarded": true})", false},
-        {"award", false, Col::cats, "c2", R"({"awarded": true})", false},
-        {"award", false, Col::cats, "c1", nullptr, false},
-        {"sec", false, Col::athletes, "a1", "{}", true},
         {"sec", false, Col::meta, "settings", "{}", true},
-        {"sec", false, Col::grants, "x", "{}", false},
         {"sec", false, Col::devices, "other", "{}", false},  // only its own device record
         {"sec", false, Col::devices, "sec", "{}", true},
         {"gone", false, Col::athletes, "a1", "{}", false},
         {"gone", false, Col::devices, "gone", "{}", true},
-        {"tv", false, Col::tatami, "t1", "{}", false},
         {"odd", false, Col::athletes, "a1", "{}", false},    // role not a text, extra not a list
         {"nobody", false, Col::devices, "nobody", "{}", true},
         {"nobody", false, Col::athletes, "a1", "{}", false},

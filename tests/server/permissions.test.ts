@@ -1,6 +1,17 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startHallServer, type HallServer } from '../support/hall-server';
+import permissionCases from '../support/permission-cases.json';
 import { OTHER_COMPUTER, devId, full, get, post, set, setm } from './http';
+
+/** One case of the shared table (tests/support/permission-cases.json). */
+interface PermissionCase {
+  role: string;
+  col: string;
+  id: string;
+  stored?: unknown;
+  val: unknown;
+  allowed: boolean;
+}
 
 let srv: HallServer;
 const settings = { name: 'Кубок города', adminId: devId('main-pc'), adminPin: 'k3j9x', tatami: 2, matCrew: {}, diploma: { font: 'A' } };
@@ -34,30 +45,21 @@ afterAll(async () => {
 const from = (device?: string) => ({ from: OTHER_COMPUTER, device });
 
 describe('another computer in the hall', () => {
-  test('is not local and writes only within its role', async () => {
+  test('is not local and writes only as who it is', async () => {
     expect((await get(srv.port, '/api/ping', from())).json.local).toBe(false);
     const cases: [string | undefined, string, string, unknown, boolean][] = [
       [undefined, 'athletes', 'a1', {}, false],
       [undefined, 'devices', 'x', {}, false],
-      ['mat2', 'tatami', 't2', { seq: 1 }, true],
       ['mat2', 'cats', 'c7', {}, true],
-      ['mat2', 'tatami', 't3', { seq: 1 }, false],
-      ['mat2', 'athletes', 'a1', {}, false],
       ['scales', 'athletes', 'a1', { name: 'Петров' }, true],
-      ['scales', 'tatami', 't1', { seq: 1 }, true],
+      ['scales', 'tatami', 't1', { seq: 1 }, true], // through extra
       ['head', 'meta', 'settings', { ...shownSettings, matCrew: { 1: ['Сидоров'] }, tatami: 3 }, true],
-      ['head', 'meta', 'settings', { ...shownSettings, matCrew: { 1: ['Сидоров'] }, tatami: 3, name: 'Другой' }, false],
       ['award', 'cats', 'c1', { name: 'М-66', draw: [1, 2], awarded: true }, true],
       ['award', 'cats', 'c1', { name: 'М-66', draw: [2, 1], awarded: true }, false],
-      ['award', 'cats', 'c-new', { awarded: true }, false],
-      ['award', 'cats', 'c1', null, false],
-      ['secretary', 'athletes', 'a2', {}, true],
-      ['secretary', 'grants', devId('mat2'), { role: 'full' }, false],
       ['revoked', 'athletes', 'a3', {}, false],
       ['revoked', 'devices', devId('revoked'), { beat: 1 }, true],
       ['revoked', 'devices', devId('mat2'), { beat: 1 }, false],
       ['revoked', 'devices', 'revoked', { beat: 1 }, false],
-      ['tv', 'tatami', 't1', {}, false],
       ['stranger', 'devices', devId('stranger'), { beat: 1 }, true],
       // the identifiers everyone can read are no keys: presenting one gains nothing
       [devId('main-pc'), 'athletes', 'a9', {}, false],
@@ -76,6 +78,28 @@ describe('another computer in the hall', () => {
     }
     // the award group's mark went in; the refused changes left the category as it was
     expect((await full(srv.port)).cats.c1).toEqual({ name: 'М-66', draw: [1, 2], awarded: true });
+  });
+
+  test('writes what its role allows, by the table the page follows too', async () => {
+    const s = await startHallServer({ page: null });
+    try {
+      const device = (role: string) => ({ from: OTHER_COMPUTER, device: `role:${role}` });
+      for (const role of new Set(permissionCases.cases.map((c) => c.role))) {
+        expect((await set(s.port, 'grants', devId(`role:${role}`), { role })).status).toBe(200);
+      }
+      for (const c of permissionCases.cases as PermissionCase[]) {
+        // the hall as the case finds it, set up by the server computer
+        await set(s.port, 'meta', 'settings', permissionCases.settings);
+        if (!(c.col === 'meta' && c.id === 'settings')) await set(s.port, c.col, c.id, c.stored ?? null);
+        const r = await set(s.port, c.col, c.id, c.val, device(c.role));
+        const label = `${c.role} ${c.col}/${c.id} ${JSON.stringify(c.val)}`;
+        expect(r.status, label).toBe(c.allowed ? 200 : 403);
+        const stored = c.col === 'meta' && c.id === 'settings' ? permissionCases.settings : c.stored;
+        expect((await full(s.port))[c.col][c.id], label).toEqual((c.allowed ? c.val : stored) ?? undefined);
+      }
+    } finally {
+      await s.kill();
+    }
   });
 
   test('in a batch, refused items are listed and the rest applied', async () => {

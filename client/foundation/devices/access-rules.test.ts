@@ -3,7 +3,19 @@ import { describe, expect, it } from 'vitest';
 import type { CollectionName } from '../../model/collections';
 import type { Category, Doc, GrantDoc, Settings } from '../../model/documents';
 import { effectiveSettingsOf } from '../../engine/settings';
+import permissionCases from '../../../tests/support/permission-cases.json';
 import { accessControlOn, activeRole, canWrite, isMain, pendingWant, type AccessFacts } from './access-rules';
+
+/** One case of the table shared with the hall server's tests; page is the page's own answer where it differs. */
+interface PermissionCase {
+  role: string;
+  col: CollectionName;
+  id: string;
+  stored?: unknown;
+  val: Doc | null;
+  allowed: boolean;
+  page?: boolean;
+}
 
 const ME = 'dme';
 const settings: Settings = { name: 'Кубок', adminId: 'dmain', tatami: 3, diploma: { a: 1 }, matCrew: { '1': { ref: ['Судья'] } } };
@@ -59,31 +71,11 @@ describe('active role', () => {
 
 describe('write rules', () => {
   const athlete = { id: 'a1', name: 'Иванов Иван' };
-  it.each<[string, CollectionName, string, Doc | null, boolean]>([
-    ['full', 'athletes', 'a1', athlete, true],
-    ['full', 'meta', 'settings', { ...settings, name: 'Другой' }, true],
-    ['full', 'grants', 'dother', { role: 'full' }, false],
-    ['full', 'devices', 'dother', { label: 'x' }, false],
-    ['tatami-2', 'tatami', 't2', { seq: 1 }, true],
-    ['tatami-2', 'tatami', 't3', { seq: 1 }, false],
-    ['tatami-2', 'cats', 'u13_m_66', null, true],
-    ['tatami-2', 'athletes', 'a1', athlete, false],
-    ['vesy', 'athletes', 'a1', athlete, true],
-    ['vesy', 'meta', 'settings', { ...settings, name: 'Другой' }, false],
-    ['glavsud', 'meta', 'settings', { ...settings, matCrew: { '2': { ref: ['Другой'] } } }, true],
-    ['glavsud', 'meta', 'settings', { ...settings, matCrew: {}, name: 'Другой' }, false],
-    ['glavsud', 'meta', 'settings', { ...settings, tatami: 4 }, false],
-    ['glavsud', 'meta', 'settings', null, false],
-    ['nagrada', 'meta', 'settings', { ...settings, diploma: { a: 2 } }, true],
-    ['nagrada', 'meta', 'settings', { ...settings, diploma: { a: 2 }, name: 'x' }, false],
-    ['nagrada', 'cats', 'u13_m_66', { ...cat, awarded: 1700000000000 }, true],
-    ['nagrada', 'cats', 'u13_m_66', { ...cat, matches: [] }, false],
-    ['nagrada', 'cats', 'u15_m_60', { id: 'u15_m_60', awarded: 1 }, false],
-    ['nagrada', 'cats', 'u13_m_66', null, false],
-    ['tablo-1', 'tatami', 't1', { seq: 1 }, false],
-    ['info', 'athletes', 'a1', athlete, false],
-  ])('%s writing %s/%s → %s', (role, col, id, doc, ok) => {
-    expect(may(facts({ role }), col, id, doc)).toBe(ok);
+  // The hall server's tests read the same table, so this mirror of its rules cannot drift from them.
+  const table = permissionCases as unknown as { settings: Settings; cases: PermissionCase[] };
+  it.each(table.cases.map((c) => ({ ...c, ok: c.page ?? c.allowed })))('$role writing $col/$id → $ok', (c) => {
+    const docs = { settings: table.settings, effective: effectiveSettingsOf(table.settings, 'judo'), cats: c.stored ? { [c.id]: c.stored as Category } : {} };
+    expect(canWrite(facts({ role: c.role }, { settings: table.settings }), docs, c.col, c.id, c.val)).toBe(c.ok);
   });
 
   it('an editor may write back a copy of the effective settings', () => {
