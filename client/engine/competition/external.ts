@@ -1,4 +1,4 @@
 // What the competition engine takes from the board engine and from the participants' helpers.
-export { SAMBO_PEN, samboCirclePts, techPts } from '../board';
+export { GAMES_PEN, SAMBO_PEN, samboCirclePts, techPts } from '../board';
 export type { BoutResult } from '../board';
 export { catId, weightLabel } from '../athletes';

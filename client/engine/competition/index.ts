@@ -33,3 +33,6 @@ export {
   seedsAfterDraw, setManualOrder, slotClashes, swapSlots,
 } from './overrides';
 export { cyrGroups, groupLetter } from './labels';
+export { mmss, scoreText } from './score-text';
+export { BOX_H, BOX_STEP, BOX_W, BRACKET_COL, HEAD_H, QUARTER_GAP, bracketLayout } from './bracket-layout';
+export type { BoxPos, BracketHeading, BracketLayout, BracketLink, BracketTree } from './bracket-layout';
