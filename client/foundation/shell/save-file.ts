@@ -8,7 +8,8 @@ export const TEXT_SAVE_FORBIDDEN = 'Браузер запретил сохран
 
 export type FileData = string | Uint8Array | ArrayBuffer | Blob;
 
-export async function saveFile(name: string, data: FileData, mime = mimeOf(name)): Promise<void> {
+/** Resolves true when the file was offered (false when the user or the browser declined it). */
+export async function saveFile(name: string, data: FileData, mime = mimeOf(name)): Promise<boolean> {
   const host = findHost();
   if (host) {
     let downloads: HostDownloads | null = null;
@@ -20,22 +21,22 @@ export async function saveFile(name: string, data: FileData, mime = mimeOf(name)
     if (downloads && typeof downloads.save === 'function') {
       try {
         await downloads.save({ filename: name, data });
-        return;
+        return true;
       } catch (e) {
         const code = errorCode(e);
-        if (code === HOST_CODES.declined) return;
+        if (code === HOST_CODES.declined) return false;
         if (code === HOST_CODES.rateLimited) {
           toast(TEXT_SAVE_RATE_LIMITED);
-          return;
+          return false;
         }
         // Any other failure of the host: the browser's own download still works.
       }
     }
   }
-  browserDownload(name, data, mime);
+  return browserDownload(name, data, mime);
 }
 
-function browserDownload(name: string, data: FileData, mime: string): void {
+function browserDownload(name: string, data: FileData, mime: string): boolean {
   try {
     const blob = data instanceof Blob ? data : new Blob([data as BlobPart], { type: mime });
     const url = URL.createObjectURL(blob);
@@ -49,8 +50,10 @@ function browserDownload(name: string, data: FileData, mime: string): void {
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60_000);
     toast(`Файл ${name} сохранён`);
+    return true;
   } catch {
     toast(TEXT_SAVE_FORBIDDEN);
+    return false;
   }
 }
 
