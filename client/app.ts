@@ -4,6 +4,7 @@ import { JE } from './foundation/je';
 import { installDevices } from './foundation/devices';
 import { installLinks } from './foundation/links';
 import { installShell, startApplication } from './foundation/shell/start';
+import { installDocuments } from './documents';
 import { installMatBoards } from './mat/board-binding';
 import { installAthletes } from './registration/athletes';
 import { installSettings } from './registration/settings';
@@ -18,5 +19,6 @@ installWeighin();
 installDevices();
 installLinks();
 installMatBoards();
+installDocuments();
 
 void startApplication(JE());

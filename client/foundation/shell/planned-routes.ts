@@ -35,7 +35,6 @@ export function definePlannedRoutes(): void {
   defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true });
   defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
   defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
-  defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
   defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
   defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
   defineRoute({ id: 'tablo', name: 'Табло', mat: true, full: true, display: true, live: 'always', want: true, fullscreen: 'render', reads: matRead });

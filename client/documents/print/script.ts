@@ -1,0 +1,171 @@
+// The only script a document carries (its text is this function's source, run under the
+// document's own nonce): it waits for the fonts, fits every sheet to its page, wires the
+// "Печать" button and, for the print frame and the saved file, opens the print dialog.
+// Self-contained on purpose: nothing outside the function exists inside the document.
+
+/** The document's script. Never call it in the page: it is serialised into documents. */
+export function docScript(): void {
+  const root = document.documentElement;
+  const how = root.getAttribute('data-how') || '';
+  const px = (n: number): string => `${Math.round(n * 100) / 100}px`;
+  const all = <T extends Element>(sel: string, inside: ParentNode = document): T[] => Array.prototype.slice.call(inside.querySelectorAll(sel));
+  const tell = (what: string): void => {
+    try {
+      if (window.parent && window.parent !== window) window.parent.postMessage({ zt: 'doc', what }, '*');
+    } catch {
+      /* a document opened on its own has nobody to tell */
+    }
+  };
+
+  const button = document.getElementById('docPrint');
+  if (button) button.addEventListener('click', () => window.print());
+
+  // A line wider than its box gets a smaller font, in half-unit steps, down to the floor.
+  const fitLines = (sel: string, max: number, min: number): void => {
+    const els = all<HTMLElement>(sel);
+    for (const e of els) e.style.fontSize = '';
+    const over = els.filter((e) => e.scrollWidth > e.clientWidth + 0.5);
+    const guess = over.map((e) => Math.max(min, Math.min(max, Math.floor(((max * e.clientWidth) / e.scrollWidth) * 2) / 2)));
+    over.forEach((e, i) => (e.style.fontSize = px(guess[i]!)));
+    let rest = over.filter((e) => e.scrollWidth > e.clientWidth + 0.5);
+    for (let guard = 0; rest.length && guard < 20; guard++) {
+      for (const e of rest) e.style.fontSize = px(Math.max(min, parseFloat(e.style.fontSize) - 0.5));
+      rest = rest.filter((e) => parseFloat(e.style.fontSize) > min && e.scrollWidth > e.clientWidth + 0.5);
+    }
+  };
+
+  // The places column beside a bracket: scaled to the bracket's height, between 0.45 and 1.
+  const fitPlaces = (): void => {
+    for (const col of all<HTMLElement>('.pr-pcol')) {
+      const inner = col.firstElementChild as HTMLElement | null;
+      const tree = col.previousElementSibling as HTMLElement | null;
+      if (!inner || !tree) continue;
+      inner.style.transform = '';
+      col.style.width = '';
+      col.style.height = '';
+      const k = Math.max(0.45, Math.min(1, tree.offsetHeight / Math.max(1, inner.offsetHeight)));
+      inner.style.transform = `scale(${k})`;
+      col.style.width = px(inner.offsetWidth * k);
+      col.style.height = px(inner.offsetHeight * k);
+    }
+  };
+
+  const floor2 = (v: number): number => Math.floor(v * 100 + 1e-6) / 100;
+  const MIN_SCALE = 0.12;
+
+  const natural = (inner: HTMLElement): { w: number; h: number } => {
+    inner.style.transform = '';
+    return { w: Math.max(1, inner.scrollWidth, inner.offsetWidth), h: Math.max(1, inner.offsetHeight) };
+  };
+  const outer = (el: Element | null): number => (el ? (el as HTMLElement).offsetHeight : 0);
+
+  // One sheet: the body scaled down in steps of 0.01 until it fits under the header and above the footer.
+  const fitSheet = (sheet: HTMLElement): void => {
+    const body = sheet.querySelector<HTMLElement>('.doc-body');
+    const inner = body?.querySelector<HTMLElement>('.doc-inner');
+    if (!body || !inner) return;
+    const W = sheet.clientWidth;
+    const avail = sheet.clientHeight - outer(sheet.querySelector('.doc-head')) - outer(sheet.querySelector('.doc-foot')) - 24;
+    const { w, h } = natural(inner);
+    const s = Math.max(MIN_SCALE, Math.min(1, floor2(Math.min(W / w, avail / h))));
+    inner.style.transform = `scale(${s})`;
+    inner.style.marginLeft = px(Math.max(0, (W - w * s) / 2));
+    // A pixel to spare: a box border on the last line must not be cut by rounding.
+    body.style.height = px(Math.ceil(h * s) + 1);
+    sheet.setAttribute('data-scale', String(s));
+  };
+
+  // Two landscape sheets of one bracket, cut through the middle of the final's box.
+  const fitSplit = (first: HTMLElement, second: HTMLElement): void => {
+    const b1 = first.querySelector<HTMLElement>('.doc-body');
+    const b2 = second.querySelector<HTMLElement>('.doc-body');
+    const i1 = b1?.querySelector<HTMLElement>('.doc-inner');
+    const i2 = b2?.querySelector<HTMLElement>('.doc-inner');
+    if (!b1 || !b2 || !i1 || !i2) return;
+    const W = first.clientWidth;
+    const avail1 = first.clientHeight - outer(first.querySelector('.doc-head')) - outer(first.querySelector('.doc-foot')) - 24;
+    const avail2 = second.clientHeight - outer(second.querySelector('.doc-foot')) - 24;
+    const { w, h } = natural(i1);
+    i2.style.transform = '';
+    const boxes = all<HTMLElement>('.pr-box', i1);
+    const mark = i1.querySelector<HTMLElement>('.pr-final') || boxes[boxes.length - 1] || null;
+    const top = i1.getBoundingClientRect().top;
+    const cutAt = mark ? mark.getBoundingClientRect().top - top + mark.offsetHeight / 2 : h / 2;
+    // The largest scale at which the cut through the final leaves each part on its sheet; when
+    // no scale does (a final far from the middle), the one at which the whole fits twice the
+    // height, cut no lower than the first sheet allows.
+    const fitsAt = (s: number, strict: boolean): boolean => {
+      if (w * s > W) return false;
+      if (strict) return cutAt * s <= avail1 && h * s - cutAt * s <= avail2;
+      return h * s <= avail1 + avail2 && h * s - Math.min(cutAt * s, avail1) <= avail2;
+    };
+    let s = 1;
+    while (s > MIN_SCALE && !fitsAt(s, true)) s = floor2(s - 0.01);
+    if (!fitsAt(s, true)) {
+      s = 1;
+      while (s > MIN_SCALE && !fitsAt(s, false)) s = floor2(s - 0.01);
+    }
+    s = Math.max(MIN_SCALE, s);
+    const cut = Math.min(cutAt * s, avail1);
+    const left = px(Math.max(0, (W - w * s) / 2));
+    i1.style.transform = `scale(${s})`;
+    i2.style.transform = `translateY(${px(-cut)}) scale(${s})`;
+    i1.style.marginLeft = left;
+    i2.style.marginLeft = left;
+    b1.style.height = px(cut);
+    b2.style.height = px(Math.max(0, h * s - cut));
+    first.setAttribute('data-scale', String(s));
+    first.setAttribute('data-cut', String(Math.round(cut)));
+  };
+
+  let fits = 0;
+  const fitAll = (): void => {
+    fitLines('.pr-nm', 20, 12);
+    fitLines('.pr-cl', 15, 9);
+    fitPlaces();
+    for (const sheet of all<HTMLElement>('.doc-sheet[data-fit]')) fitSheet(sheet);
+    for (const first of all<HTMLElement>('.doc-sheet[data-split="1"]')) {
+      const second = first.nextElementSibling as HTMLElement | null;
+      if (second && second.getAttribute('data-split') === '2') fitSplit(first, second);
+    }
+    root.setAttribute('data-fitted', String(++fits));
+  };
+
+  const afterFit = (): void => {
+    if (how === 'frame') {
+      tell('fitted');
+      try {
+        window.print();
+        tell('printed');
+      } catch {
+        tell('failed');
+      }
+    } else if (how === 'file') {
+      const later = (): void => {
+        setTimeout(() => window.print(), 300);
+      };
+      if (document.readyState === 'complete') later();
+      else window.addEventListener('load', later);
+    }
+  };
+
+  // Measuring with fallback metrics and then getting the real font would overflow the sheet:
+  // wait for the fonts (offline the document names only local ones, so this is at once).
+  let started = false;
+  const start = (): void => {
+    if (started) return;
+    started = true;
+    fitAll();
+    afterFit();
+  };
+  const fonts = (document as Document & { fonts?: FontFaceSet }).fonts;
+  if (fonts && fonts.ready) {
+    fonts.ready.then(start, start);
+    setTimeout(start, 5000);
+    fonts.addEventListener('loadingdone', () => {
+      if (started) fitAll();
+    });
+  } else {
+    start();
+  }
+}

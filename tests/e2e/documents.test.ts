@@ -1,0 +1,220 @@
+// Documents printed for real: the protocol sheets of every system, the start protocol on one
+// sheet and on two, the award sheet, the mats' printouts, each rendered by Chromium to an A4 PDF
+// and read back; the print screen, the sandboxed preview, the file inside a hosting site's
+// frame, and fitting that waits for the fonts. The protocol buttons of the draw screen are
+// called by their action names (the same names its buttons carry).
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { buildTournament, HOSTILE_CLUB, HOSTILE_NAME } from './documents-fixtures';
+import { expectInOrder, printedByFrame, stripTexts, toPdf } from './documents-print';
+import { useHall, waitToast } from './fixture';
+import { openApp } from './pages';
+
+const { server, context } = useHall({ browser: { acceptDownloads: true } });
+
+let page: Page;
+let ids: Record<string, string>;
+
+const SETTINGS = {
+  name: 'Первенство <b>города</b> & области',
+  place: 'г. Тула',
+  date: '2026-05-30',
+  days: 2,
+  orgName: 'Федерация дзюдо Тульской области',
+  judge: 'Петров Пётр Петрович',
+  secretary: 'Сидорова А.А.',
+  tatami: 2,
+  tatamiSet: true,
+};
+
+/** Calls an action of the page by name, with the data attributes a button would carry. */
+function act(name: string, data: Record<string, string> = {}): Promise<unknown> {
+  return page.evaluate(
+    ([n, d]) => {
+      const el = document.createElement('button');
+      for (const [k, v] of Object.entries(d as Record<string, string>)) el.dataset[k] = v;
+      el.dataset.act = n as string;
+      document.body.appendChild(el);
+      el.click();
+      el.remove();
+    },
+    [name, data] as const,
+  );
+}
+
+/** The engine's places of a category, each as the places list prints it: place, name, club. */
+async function places(catId: string): Promise<Array<{ place: number; line: string }>> {
+  return page.evaluate((id) => {
+    const j = (window as any).__judo;
+    const cat = j.state.cats[id];
+    return (window as any).JE.computePlaces(cat, j.state.settings).rows.map((r: any) => {
+      const a = j.state.athletes[r.id];
+      return { place: r.place, line: [`${r.place}`, a.name, [a.club, a.rank].filter(Boolean).join(', ')].join(' ') };
+    });
+  }, catId);
+}
+
+beforeAll(async () => {
+  page = await openApp(context, `${server.url}/#pechat`);
+  ids = await buildTournament(page, {
+    settings: SETTINGS,
+    names: [HOSTILE_NAME],
+    clubs: [HOSTILE_CLUB, 'СШ Динамо', 'СШ Спартак', 'Клуб Юг', 'Клуб Восток'],
+    cats: [
+      { w: '31', n: 16, system: 'repf', fight: 9999 },
+      { w: '34', n: 64, system: 'repf', fight: 40 },
+      { w: '38', n: 5, system: 'ko', fight: 9999 },
+      { w: '42', n: 8, system: 'repfin', fight: 9999 },
+      { w: '46', n: 4, system: 'rr', fight: 9999 },
+      { w: '50', n: 7, system: 'groups', fight: 9999 },
+      { w: '55', n: 13, system: 'fours', fight: 10 },
+      { w: '60', n: 1 },
+      { w: '66', n: 3, draw: false },
+      { w: '27', g: 'f', n: 40, system: 'repf', fight: 0 },
+    ],
+  });
+});
+
+describe('protocol sheets', () => {
+  it('prints one A4 sheet per drawn category, in category order, with names, places and headings', async () => {
+    const text = await printedByFrame(page, () => act('chessAll'));
+    const pdf = await toPdf(context, text, 'shakhmatki-all');
+    // Drawn categories with bouts: 31, 34, 38, 42, 46, 50, 55 and the girls' 27; not the solo 60 nor the undrawn 66.
+    expect(pdf.pages).toBe(8);
+    for (const t of pdf.pageTexts) expectInOrder(t, ['Федерация дзюдо', 'Первенство <b>города</b> & области', 'г. Тула · 30.05.2026 – 31.05.2026', 'Протокол соревнований']);
+    const order = ['27', '31', '34', '38', '42', '46', '50', '55'].map((w) => (w === '27' ? `Ж, до ${w} кг` : `М, до ${w} кг`));
+    // Gender in descending code order (m before f), then weight.
+    const expected = [...order.slice(1), order[0]!];
+    expected.forEach((cat, i) => expectInOrder(pdf.pageTexts[i]!, [cat, 'Главный судья соревнований', 'П.П. Петров', 'Главный секретарь', 'А.А. Сидорова']));
+    // The 16-bracket: the places of the engine, in order, in the places column.
+    const p16 = await places(ids['31']!);
+    expect(p16.map((p) => p.place)).toEqual([1, 2, 3, 3, 5, 5, 7, 7, 9, 9, 9, 9, 13, 13, 13, 13]);
+    expectInOrder(pdf.pageTexts[0]!, ['Основная сетка', '1/8 финала', '1/4 финала', 'Полуфинал', 'Места', ...p16.map((p) => p.line), 'Утешительные и за 3-е место', 'За 3-е место']);
+    expect(pdf.pageTexts[0]).toContain('ФИНАЛ');
+    // Round robin, mixed, ko: headings of their systems.
+    // Bouts and places side by side: each line of the layout reading has both columns.
+    const p4 = await places(ids['46']!);
+    expectInOrder(pdf.pageTexts[4]!, ['Круговая (2–6 участников)', 'Спортсмен', 'Побед', 'Баллы', 'Схватки', '1-й круг', '2-й круг', '3-й круг']);
+    expectInOrder(pdf.pageTexts[4]!, ['Места', ...p4.map((p) => p.line)]);
+    const p7 = await places(ids['50']!);
+    expect(p7.map((p) => p.place)).toEqual([1, 2, 3, 3, 5, 5, 7]);
+    expectInOrder(pdf.pageTexts[5]!, ['Смешанная система', 'Группа А', 'Группа Б', 'Схватки: подгруппа А', 'Схватки: подгруппа Б', 'Финальная часть', 'Полуфинал', 'Финал']);
+    expectInOrder(pdf.pageTexts[5]!, ['Места', ...p7.map((p) => p.line)]);
+    expectInOrder(pdf.pageTexts[6]!, ['Круговая (по четвёркам)', 'Группа А', 'Группа Б', 'Группа В', 'Группа Г', 'Схватки']);
+    // The girls' 40, not fought yet, on its one sheet: every surname is there.
+    const girls: string[] = await page.evaluate((id) => {
+      const j = (window as any).__judo;
+      return j.state.cats[id].slots.filter(Boolean).map((a: string) => j.state.athletes[a].name.split(' ')[0]);
+    }, ids['27']!);
+    expect(girls).toHaveLength(40);
+    for (const n of girls) expect(pdf.pageTexts[7]).toContain(n);
+  });
+
+  it('fits the 64-athlete bracket onto its one page and prints every name', async () => {
+    const text = await printedByFrame(page, () => act('chessOne', { id: ids['34']! }));
+    const pdf = await toPdf(context, text, 'repf-64');
+    expect(pdf.pages).toBe(1);
+    const names: string[] = await page.evaluate((id) => {
+      const j = (window as any).__judo;
+      return j.state.cats[id].slots.filter(Boolean).map((a: string) => j.state.athletes[a].name.split(' ')[0]);
+    }, ids['34']!);
+    expect(names).toHaveLength(64);
+    const flat = pdf.text.replace(/\s+/g, ' ');
+    for (const n of names) expect(flat).toContain(n);
+  });
+
+  it('prints a name holding markup as text and runs no script of the data', async () => {
+    const text = await printedByFrame(page, () => act('chessOne', { id: ids['31']! }));
+    expect(text).not.toContain('<img src=x');
+    expect(text).toContain('&lt;img src=x onerror=&quot;window.parent.__pwned=1&quot;&gt;');
+    const pdf = await toPdf(context, text, 'hostile');
+    expect(pdf.text.replace(/\s+/g, ' ')).toContain('Взломов <b>Жирный</b> <img src=x onerror="window.parent.__pwned=1">');
+    expect(pdf.text).toContain('Клуб «Север» & Ко');
+    expect(await page.evaluate(() => (window as any).__pwned)).toBeUndefined();
+    // Only the document's own script, under its nonce.
+    expect(text.match(/<script/g)).toHaveLength(1);
+    expect(text).toMatch(/<meta http-equiv="Content-Security-Policy" content="default-src &#39;none&#39;; script-src &#39;nonce-[0-9a-f]{32}&#39;/);
+  });
+});
+
+describe('start protocol', () => {
+  it('asks for one sheet or a stand, and prints the draw without any result', async () => {
+    await act('startProto', { id: ids['31']! });
+    await page.waitForSelector('#modal .doc-start');
+    expect(await page.textContent('#modal')).toContain('Лист А3 — альбомный: вся сетка целиком');
+    const text = await printedByFrame(page, () => page.click('#modal [data-mode="a4"]'));
+    const pdf = await toPdf(context, text, 'start-a4');
+    expect(pdf.pages).toBe(1);
+    expectInOrder(pdf.text, ['Стартовый протокол', 'Основная сетка', '1/8 финала']);
+    // No result, score, time, places or repechage: the category is fully fought.
+    expect(pdf.text).not.toMatch(/Места|Утешительные|\d:\d\d|I : /);
+    const first: string[] = await page.evaluate((id) => {
+      const j = (window as any).__judo;
+      return j.state.cats[id].slots.map((a: string) => j.state.athletes[a].name.split(' ')[0]);
+    }, ids['31']!);
+    for (const n of first) expect(pdf.text).toContain(n);
+  });
+
+  it('for a stand: two landscape sheets cut through the final, the header on the first', async () => {
+    await act('startProto', { id: ids['27']! });
+    const text = await printedByFrame(page, () => page.click('#modal [data-mode="a3"]'));
+    expect(text).toContain('size: A4 landscape');
+    const pdf = await toPdf(context, text, 'start-a3', (p) =>
+      p.evaluate(() => {
+        const first = document.querySelector<HTMLElement>('.doc-sheet[data-split="1"]')!;
+        const inner = first.querySelector<HTMLElement>('.doc-inner')!;
+        const final = inner.querySelector<HTMLElement>('.pr-final')!;
+        const s = Number(first.dataset.scale);
+        const mid = (final.getBoundingClientRect().top - inner.getBoundingClientRect().top) / s + final.offsetHeight / 2;
+        return { cut: Number(first.dataset.cut), mid: mid * s, scale: s };
+      }),
+    );
+    expect(pdf.pages).toBe(2);
+    expectInOrder(pdf.pageTexts[0]!, ['Стартовый протокол', 'Ж, до 27 кг', 'Лист 1 из 2 — верхняя часть. Продолжение на листе 2, листы стыкуются по линии разреза.']);
+    expect(pdf.pageTexts[1]).not.toContain('Стартовый протокол');
+    expectInOrder(pdf.pageTexts[1]!, ['Главный судья соревнований']);
+    // The cut runs through the middle of the final's box.
+    expect(Math.abs(pdf.probe!.cut - pdf.probe!.mid)).toBeLessThan(1.5);
+    // About twice the scale of the same bracket on one portrait sheet: names about twice as large.
+    expect(pdf.probe!.scale).toBeGreaterThan(0.3);
+  });
+});
+
+describe('award sheet and the mats', () => {
+  it('the award sheet counts the medals and lists every drawn category with its places', async () => {
+    const text = await printedByFrame(page, () => act('printAwards'));
+    expect(text).toContain('size: A4 landscape');
+    const pdf = await toPdf(context, text, 'awards');
+    const counts: number[] = await page.evaluate(() => {
+      const j = (window as any).__judo;
+      const JE = (window as any).JE;
+      const n = [0, 0, 0];
+      for (const c of Object.values(j.state.cats) as any[]) for (const r of JE.computePlaces(c, j.state.settings).rows) if (r.place <= 3) n[r.place - 1]++;
+      return n;
+    });
+    expectInOrder(pdf.text, ['Наградной лист', `Нужно наград: 1 место — ${counts[0]}, 2 место — ${counts[1]}, 3 место — ${counts[2]}`]);
+    // Every drawn category with athletes, finished or not, the solo one included.
+    expectInOrder(pdf.text, ['М, до 31 кг', 'М, до 34 кг', 'М, до 38 кг']);
+    expect(pdf.text).toContain('не завершена');
+    expect(pdf.text).toContain('Мест пока нет');
+    // Four columns read down: the 16-bracket's places in order (a long list goes on in the next column).
+    const columns = stripTexts(pdf.file, 1, 4, 10);
+    expectInOrder(columns.join('\n'), ['М, до 31 кг', ...(await places(ids['31']!)).map((p) => p.line), 'М, до 34 кг', 'М, до 38 кг']);
+    expect(pdf.pages).toBeGreaterThanOrEqual(1);
+    expect(pdf.text).toContain('Главный судья соревнований');
+  });
+
+  it('the plan of the mats and the distribution by mats', async () => {
+    const plan = await toPdf(context, await printedByFrame(page, () => act('printPlan')), 'plan');
+    expect(plan.pages).toBe(1);
+    expectInOrder(plan.pageTexts[0]!, ['Кто на каких татами борется', 'Татами № 1', 'Татами № 2']);
+    // A box per mat and one for the undrawn category on no mat, side by side.
+    const [one, two, none] = stripTexts(plan.file, 1, 3, 10);
+    expectInOrder(one!, ['Татами № 1', '1. до 31 кг 2014–2015 г.р., М · 16 чел. · завершена', '2. до 38 кг']);
+    expectInOrder(two!, ['Татами № 2', '1. до 34 кг 2014–2015 г.р., М · 64 чел.', '5. до 27 кг 2014–2015 г.р., Ж · 40 чел.']);
+    expectInOrder(none!, ['Без татами', '1. до 66 кг 2014–2015 г.р., М · 3 чел.']);
+    const mats = await toPdf(context, await printedByFrame(page, () => act('printMats')), 'mats');
+    expectInOrder(mats.text, ['Распределение весовых категорий по татами', 'Всего схваток:', 'Татами № 1', 'Весовая категория', 'Итого', 'Татами № 2', 'Без схваток (один участник)', 'Главный судья соревнований']);
+    expect(mats.text.replace(/\s+/g, ' ')).toContain('. Время — примерно: схватка плюс 0,5 мин на вызов и смену пар.');
+  });
+});
