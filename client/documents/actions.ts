@@ -2,6 +2,7 @@
 // the award sheet, the mats' plan and distribution, the preview of any of them.
 import {
   actions,
+  closeModal,
   JE,
   openModal,
   settings,
@@ -106,9 +107,11 @@ export const docActions = {
     openModal(startDialog(cat!.id, cat!.title, 'startProtoGo'));
   },
   startProtoGo: (d: DOMStringMap) => {
+    const preview = previewWanted();
+    closeModal();
     const cat = categoryById(d.id);
     const split = d.mode === 'a3';
-    return print(FILE_START, () => (printable(cat) ? (split ? startSplitDoc(cat!, sheetCtx()) : startDoc(cat!, sheetCtx())) : null), TEXT_CHESS_NONE);
+    return print(FILE_START, () => (printable(cat) ? (split ? startSplitDoc(cat!, sheetCtx()) : startDoc(cat!, sheetCtx())) : null), TEXT_CHESS_NONE, preview);
   },
   /** A look at one category's protocol: the plain preview, without signatures and legends. */
   catView: (d: DOMStringMap) => {

@@ -52,7 +52,7 @@ export async function buildTournament(page: Page, spec: TournamentSpec): Promise
     const names = [...(sp.names ?? [])];
     for (const c of sp.cats) {
       const g = c.g ?? (sport === 'games' ? 'x' : 'm');
-      const age = c.age ?? (sport === 'sambo' ? settings.ages[0].id : 'u13');
+      const age = c.age ?? (sport === 'judo' ? 'u13' : settings.ages[0].id);
       const id = JE.catId(age, g, c.w);
       if (c.system) chosen[id] = { id, age, g, w: c.w, sysChoice: c.system };
       for (let i = 0; i < c.n; i++) {

@@ -27,11 +27,12 @@ export interface Printed<T = unknown> {
  * Runs `act` and returns the text of the document the print frame got, once the frame has fitted
  * its sheets and asked for the print dialog.
  */
-export async function printedByFrame(page: Page, act: () => Promise<unknown>): Promise<string> {
+export async function printedByFrame(page: Page, act: () => Promise<unknown>, file?: string): Promise<string> {
   await page.evaluate(() => document.querySelectorAll('iframe.doc-print-frame').forEach((f) => f.remove()));
   await act();
   const el = await page.waitForSelector('iframe.doc-print-frame', { state: 'attached', timeout: 20_000 });
   expect(await el.getAttribute('sandbox')).toBe('allow-scripts allow-modals');
+  if (file) expect(await el.getAttribute('data-file')).toBe(file);
   const frame = await el.contentFrame();
   await frame!.waitForFunction(() => !!document.documentElement.dataset.fitted, undefined, { timeout: 30_000 });
   return (await el.getAttribute('srcdoc')) ?? '';

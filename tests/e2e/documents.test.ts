@@ -3,6 +3,9 @@
 // and read back; the print screen, the sandboxed preview, the file inside a hosting site's
 // frame, and fitting that waits for the fonts. The protocol buttons of the draw screen are
 // called by their action names (the same names its buttons carry).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { buildTournament, HOSTILE_CLUB, HOSTILE_NAME } from './documents-fixtures';
@@ -216,5 +219,215 @@ describe('award sheet and the mats', () => {
     const mats = await toPdf(context, await printedByFrame(page, () => act('printMats')), 'mats');
     expectInOrder(mats.text, ['Распределение весовых категорий по татами', 'Всего схваток:', 'Татами № 1', 'Весовая категория', 'Итого', 'Татами № 2', 'Без схваток (один участник)', 'Главный судья соревнований']);
     expect(mats.text.replace(/\s+/g, ' ')).toContain('. Время — примерно: схватка плюс 0,5 мин на вызов и смену пар.');
+  });
+});
+
+describe('the screen «Печать» and the preview', () => {
+  it('counts what it will print and prints the protocols its filters leave', async () => {
+    await page.evaluate(() => (location.hash = '#pechat'));
+    await page.waitForSelector('#peChessCount');
+    expect(await page.textContent('.pe-how')).toContain('Документ открывается в окне печати, там же можно выбрать «Сохранить как PDF».');
+    expect(await page.textContent('#peMatsCount')).toBe('Категорий со схватками: 9, не распределено по татами: 1');
+    expect(await page.textContent('#peChessCount')).toBe('К печати: 8 категорий');
+    const finished = await page.evaluate(() => {
+      const j = (window as any).__judo;
+      const cats = Object.values(j.state.cats) as any[];
+      return `Завершено: ${cats.filter((c) => (window as any).JE.computePlaces(c, j.state.settings).finished).length} из ${cats.length}`;
+    });
+    expect(await page.textContent('#peAwardsCount')).toBe(finished);
+    await page.selectOption('#peAge', 'u15');
+    await page.waitForFunction(() => document.getElementById('peChessCount')?.textContent === 'К печати: 0 категорий');
+    await page.selectOption('#peAge', 'u13');
+    await page.selectOption('#peW', ids['42']!);
+    await page.waitForFunction(() => document.getElementById('peChessCount')?.textContent === 'К печати: 1 категория');
+    const text = await printedByFrame(page, () => page.click('.pe-chess .btn.pri'), 'shakhmatka.html');
+    const pdf = await toPdf(context, text, 'selected');
+    expect(pdf.pages).toBe(1);
+    expect(pdf.text).toContain('Олимпийская (с утешением от финалистов)');
+    // Changing the age clears the weight.
+    await page.selectOption('#peAge', '');
+    await page.waitForFunction(() => document.getElementById('peChessCount')?.textContent === 'К печати: 8 категорий');
+    expect(await page.inputValue('#peW')).toBe('');
+  });
+
+  it('shows the document in a sandboxed frame without its button, and prints it from there', async () => {
+    await page.click('.pe-awards [data-act="prView"]');
+    const frameEl = await page.waitForSelector('#modal iframe.doc-frame');
+    expect(await frameEl.getAttribute('sandbox')).toBe('allow-scripts');
+    const frame = (await frameEl.contentFrame())!;
+    await frame.waitForFunction(() => !!document.documentElement.dataset.fitted);
+    expect(await frame.evaluate(() => !!document.getElementById('docPrint'))).toBe(false);
+    expect(await frame.evaluate(() => document.title)).toBe('Наградной лист');
+    // The document's origin is its own: it cannot reach the application.
+    expect(await frame.evaluate(() => { try { return typeof (window.parent as any).__judo; } catch { return 'blocked'; } })).toBe('blocked');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#modal', { state: 'hidden' });
+    await page.click('.pe-awards [data-act="prView"]');
+    await page.waitForSelector('#modal iframe.doc-frame');
+    const text = await printedByFrame(page, () => page.click('#modal [data-act="docPrev"]'), 'nagradnoy-list.html');
+    expect(text).toContain('Нужно наград');
+    expect(await page.isHidden('#modal')).toBe(true);
+  });
+
+  it("looks at one category's protocol in the plain form: no signatures, the hint instead of buttons", async () => {
+    await act('catView', { id: ids['46']! });
+    const frameEl = await page.waitForSelector('#modal iframe.doc-frame');
+    expect(await page.textContent('#modal h2')).toBe('Протокол: 2014–2015 г.р., М, до 46 кг');
+    expect(await page.textContent('#modal')).toContain('Закрыть — клавиша Esc');
+    expect(await page.$('#modal [data-act="docPrev"]')).toBeNull();
+    const frame = (await frameEl.contentFrame())!;
+    await frame.waitForFunction(() => !!document.documentElement.dataset.fitted);
+    expect(await frame.evaluate(() => getComputedStyle(document.querySelector('.doc-sign')!).display)).toBe('none');
+    await page.mouse.click(5, 5);
+    await page.waitForSelector('#modal', { state: 'hidden' });
+  });
+
+  it('says why there is nothing to print', async () => {
+    await act('chessOne', { id: ids['66']! });
+    await waitToast(page, 'Шахматки появятся после жеребьёвки.');
+  });
+});
+
+describe('fonts', () => {
+  it('offline a document names local fonts only; with the web font it fits only once the font is there', async () => {
+    const doc = await printedByFrame(page, () => act('chessOne', { id: ids['46']! }));
+    expect(doc).not.toContain('fonts.googleapis');
+    expect(doc).toContain('font: 13px/1.3 "Golos Text", "Segoe UI", Arial, sans-serif');
+    const online: string = await page.evaluate(() => {
+      const j = (window as any).__judo;
+      const body = document.createElement('div');
+      void body;
+      return j.doc.page(
+        { title: 'Проба', body: { text: '<section class="doc-sheet" data-fit="1"><div class="doc-body"><div class="doc-inner"><div class="pr-l1"><span class="pr-nm">Иванов Иван Иванович</span></div></div></div></section>' } },
+        'preview',
+        undefined,
+        'https://fonts.googleapis.com/css2?family=Golos+Text',
+      );
+    });
+    expect(online).toContain('<link rel="stylesheet" href="https://fonts.googleapis.com/css2?family=Golos+Text">');
+    const p = await context.newPage();
+    let release!: () => void;
+    const fontArrives = new Promise<void>((r) => (release = r));
+    await p.route('https://fonts.googleapis.com/**', (route) =>
+      route.fulfill({ contentType: 'text/css', body: "@font-face { font-family: 'Golos Text'; src: url(https://fonts.gstatic.com/golos.ttf); }" }),
+    );
+    await p.route('https://fonts.gstatic.com/**', async (route) => {
+      await fontArrives;
+      await route.fulfill({ contentType: 'font/ttf', body: fs.readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf') });
+    });
+    await p.setContent(online, { waitUntil: 'domcontentloaded' });
+    await p.waitForTimeout(800);
+    expect(await p.evaluate(() => document.documentElement.dataset.fitted ?? null)).toBeNull();
+    release();
+    await p.waitForFunction(() => !!document.documentElement.dataset.fitted);
+    expect(await p.evaluate(() => document.fonts.check('16px "Golos Text"'))).toBe(true);
+    await p.close();
+  });
+});
+
+describe('inside a hosting site', () => {
+  it('saves the document as a file that opens its print dialog by itself', async () => {
+    const host = await context.newPage();
+    await host.setContent(`<iframe id="app" src="${server.url}/#pechat" style="width:1200px;height:900px"></iframe>`);
+    const frame = (await (await host.waitForSelector('#app')).contentFrame())!;
+    await frame.waitForSelector('#peMatsCount');
+    expect(await frame.textContent('.pe-how')).toContain('браузер не даёт печатать напрямую, поэтому документ сохраняется файлом');
+    const [download] = await Promise.all([host.waitForEvent('download'), frame.click('.pe-mats .btn.pri')]);
+    expect(download.suggestedFilename()).toBe('raspredelenie-po-kovram.html');
+    await frame.waitForFunction(
+      () => document.getElementById('toast')?.textContent === 'Документ сохранён файлом raspredelenie-po-kovram.html. Откройте его — окно печати появится само.',
+    );
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zt-saved-')), download.suggestedFilename());
+    await download.saveAs(file);
+    const text = fs.readFileSync(file, 'utf8');
+    expect(text).toContain('data-how="file"');
+    await host.close();
+    // Opened on its own, the file asks for the print dialog a moment after loading.
+    const opened = await context.newPage();
+    await opened.addInitScript(() => {
+      (window as any).__loaded = 0;
+      window.addEventListener('load', () => ((window as any).__loaded = performance.now()));
+      window.print = () => {
+        (window as any).__printedAt = performance.now();
+      };
+    });
+    await opened.goto(`file://${file}`);
+    await opened.waitForFunction(() => !!(window as any).__printedAt, undefined, { timeout: 10_000 });
+    const gap = await opened.evaluate(() => (window as any).__printedAt - (window as any).__loaded);
+    expect(gap).toBeGreaterThanOrEqual(290);
+    await opened.close();
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  });
+});
+
+describe('sambo: the elimination-by-points systems and the circle points', () => {
+  beforeAll(async () => {
+    ids = await buildTournament(page, {
+      sport: 'sambo',
+      settings: { ...SETTINGS, name: 'Турнир по самбо' },
+      cats: [
+        { w: '35', n: 9, system: 'pen6', fight: 9999 },
+        { w: '38', n: 6, system: 'lose2', fight: 9999 },
+        { w: '42', n: 4, system: 'rr', fight: 9999 },
+      ],
+    });
+  });
+
+  it('prints the athlete tables, the rounds and the places', async () => {
+    const pdf = await toPdf(context, await printedByFrame(page, () => act('chessAll')), 'sambo');
+    expect(pdf.pages).toBe(3);
+    const [pen6, lose2, rr] = pdf.pageTexts;
+    expectInOrder(pen6!, ['С выбыванием после 6 штрафных очков', 'Подгруппа А', 'Подгруппа Б', '№', 'Спортсмен', 'Схваток', 'Побед', 'Штрафные', 'Положение', 'Схватки', '1-й круг', 'Финальная часть', 'Полуфинал', 'Финал']);
+    expect(pen6).toMatch(/\d-е место/);
+    expectInOrder(lose2!, ['С выбыванием после 2 поражений', 'Очки', 'Положение', 'Схватки', '1-й круг']);
+    expectInOrder(rr!, ['Баллы в круге', 'Баллы в круге: чистая победа 4 : 0, по баллам 3 : 1', 'Место выше у того, у кого баллов в круге больше.']);
+    for (const [t, id] of [[pen6!, ids['35']!], [lose2!, ids['38']!]] as const) {
+      const p = await places(id);
+      expect(p.length).toBeGreaterThan(2);
+      expectInOrder(t, ['Места', ...p.slice(0, 3).map((x) => x.line)]);
+    }
+  });
+
+  it('the start protocol of elimination by points: only the numbers and the names', async () => {
+    await act('startProto', { id: ids['35']! });
+    const pdf = await toPdf(context, await printedByFrame(page, () => page.click('#modal [data-mode="a4"]')), 'sambo-start');
+    expect(pdf.pages).toBe(1);
+    expectInOrder(pdf.text, ['Стартовый протокол', '№', 'Спортсмен']);
+    expect(pdf.text).not.toMatch(/Штрафные|Положение|Схваток|Места/);
+  });
+});
+
+describe('games: the two stages', () => {
+  beforeAll(async () => {
+    ids = await buildTournament(page, {
+      sport: 'games',
+      settings: { ...SETTINGS, name: 'Игры в борьбу' },
+      cats: ['18', '20', '22', '24', '26', '28', '30'].map((w, i) => ({ w, n: 4 + (i % 3), fight: i < 4 ? 9999 : 2 })),
+    });
+  });
+
+  it('announces more than twelve protocols before building them', async () => {
+    const text = await printedByFrame(page, async () => {
+      await act('chessAll');
+      await waitToast(page, 'Готовлю 14 шахматок — это займёт около минуты. Можно печатать по коврам или по возрастам в разделе «Печать».');
+    });
+    const pdf = await toPdf(context, text, 'games-all');
+    expect(pdf.pages).toBe(14);
+    // The stage stays in the header's box; the ages go below it.
+    for (const [i, stage] of [[0, 'Игра «Борьба за поясок»:'], [7, 'Игра «Перевёртыши»:']] as const) {
+      expectInOrder(pdf.pageTexts[i]!, [stage, 'Mix, до 18 кг', '2019–2020 г.р. · Ковёр']);
+    }
+  });
+
+  it('an award sheet per stage, the shared third places with their ranks', async () => {
+    const one = await toPdf(context, await printedByFrame(page, () => act('printAwards', { stage: 's1' }), 'nagradnoy-list-s1.html'), 'games-awards-s1');
+    expectInOrder(one.pageTexts[0]!, ['«Борьба за поясок»', 'Нужно наград:']);
+    expect(one.text).toContain('НАГРАДНОЙ ЛИСТ');
+    expect(one.text).not.toContain('«Перевёртыши»');
+    expect(one.text).toMatch(/3 \(2\)/);
+    const both = await toPdf(context, await printedByFrame(page, () => act('printAwards'), 'nagradnoy-list.html'), 'games-awards');
+    expect(both.pages).toBe(2);
+    expectInOrder(both.pageTexts[0]!, ['«Борьба за поясок»']);
+    expectInOrder(both.pageTexts[1]!, ['«Перевёртыши»']);
   });
 });

@@ -8,13 +8,13 @@ import { documentText, type PrintDoc } from './page';
 export const TEXT_SAVED_FOR_PRINT = (name: string): string => `Документ сохранён файлом ${name}. Откройте его — окно печати появится само.`;
 export const PREVIEW_HINT = 'Закрыть — клавиша Esc';
 
-/** The print frame is an A4 page at 96 dpi, off the screen. */
+/** The print frame is an A4 page at 96 dpi, out of sight. */
 const FRAME_W = 794;
 const FRAME_H = 1123;
 /** How long a print frame stays. */
 export const FRAME_KEEP_MS = 60_000;
-/** Without a word from the frame by then, printing counts as failed. */
-const FRAME_SILENT_MS = 20_000;
+/** Without a word from the frame by then (a big document fits in a few seconds), printing counts as failed. */
+const FRAME_SILENT_MS = 45_000;
 
 let previewAsked = false;
 
@@ -98,7 +98,10 @@ function printInFrame(fileName: string, doc: PrintDoc): void {
   frame.setAttribute('aria-hidden', 'true');
   frame.tabIndex = -1;
   frame.className = 'doc-print-frame';
-  frame.style.cssText = `position:fixed;left:-${FRAME_W * 3}px;top:0;width:${FRAME_W}px;height:${FRAME_H}px;border:0;visibility:hidden`;
+  frame.dataset.file = fileName;
+  // Out of sight but not off the screen: browsers stop rendering frames beyond the screen's
+  // edge, and the document would never be fitted.
+  frame.style.cssText = `position:fixed;left:0;top:0;width:${FRAME_W}px;height:${FRAME_H}px;border:0;opacity:0;pointer-events:none;z-index:-1`;
   const job: FrameJob = { frame, fileName, doc, heard: false, printed: false, done: false, created: Date.now() };
   jobs.add(job);
   frame.srcdoc = documentText(doc, 'frame');

@@ -120,13 +120,18 @@ export function docScript(): void {
 
   let fits = 0;
   const fitAll = (): void => {
-    fitLines('.pr-nm', 20, 12);
-    fitLines('.pr-cl', 15, 9);
-    fitPlaces();
-    for (const sheet of all<HTMLElement>('.doc-sheet[data-fit]')) fitSheet(sheet);
-    for (const first of all<HTMLElement>('.doc-sheet[data-split="1"]')) {
-      const second = first.nextElementSibling as HTMLElement | null;
-      if (second && second.getAttribute('data-split') === '2') fitSplit(first, second);
+    // A sheet that cannot be fitted still prints as it is: never stop before the print dialog.
+    try {
+      fitLines('.pr-nm', 20, 12);
+      fitLines('.pr-cl', 15, 9);
+      fitPlaces();
+      for (const sheet of all<HTMLElement>('.doc-sheet[data-fit]')) fitSheet(sheet);
+      for (const first of all<HTMLElement>('.doc-sheet[data-split="1"]')) {
+        const second = first.nextElementSibling as HTMLElement | null;
+        if (second && second.getAttribute('data-split') === '2') fitSplit(first, second);
+      }
+    } catch (e) {
+      root.setAttribute('data-fit-error', String(e));
     }
     root.setAttribute('data-fitted', String(++fits));
   };
