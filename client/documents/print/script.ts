@@ -11,7 +11,7 @@ export function docScript(): void {
   const all = <T extends Element>(sel: string, inside: ParentNode = document): T[] => Array.prototype.slice.call(inside.querySelectorAll(sel));
   const tell = (what: string): void => {
     try {
-      if (window.parent && window.parent !== window) window.parent.postMessage({ zt: 'doc', what }, '*');
+      if (window.parent && window.parent !== window) window.parent.postMessage({ zt: 'doc', what, fitMs, loadedAt: performance.now() - fitMs }, '*');
     } catch {
       /* a document opened on its own has nobody to tell */
     }
@@ -20,34 +20,48 @@ export function docScript(): void {
   const button = document.getElementById('docPrint');
   if (button) button.addEventListener('click', () => window.print());
 
-  // A line wider than its box gets a smaller font, in half-unit steps, down to the floor.
-  const fitLines = (sel: string, max: number, min: number): void => {
-    const els = all<HTMLElement>(sel);
-    for (const e of els) e.style.fontSize = '';
-    const over = els.filter((e) => e.scrollWidth > e.clientWidth + 0.5);
-    const guess = over.map((e) => Math.max(min, Math.min(max, Math.floor(((max * e.clientWidth) / e.scrollWidth) * 2) / 2)));
-    over.forEach((e, i) => (e.style.fontSize = px(guess[i]!)));
-    let rest = over.filter((e) => e.scrollWidth > e.clientWidth + 0.5);
+  // A line wider than its box gets a smaller font, in half-unit steps, down to its floor: the
+  // name lines from 20 units to 12, the club lines from 15 to 9. Every read before every write, so
+  // that the whole document is laid out a few times, not once per line.
+  const LINES: Array<[string, number, number]> = [
+    ['.pr-nm', 20, 12],
+    ['.pr-cl', 15, 9],
+  ];
+  const wide = (e: HTMLElement): boolean => e.scrollWidth > e.clientWidth + 0.5;
+  const fitLines = (again: boolean): void => {
+    const lines = LINES.flatMap(([sel, max, min]) => all<HTMLElement>(sel).map((e) => ({ e, max, min })));
+    if (again) for (const l of lines) l.e.style.fontSize = '';
+    const over = lines.filter((l) => wide(l.e));
+    // The first guess in proportion to the overflow (text widths scale with the font)…
+    const guess = over.map((l) => Math.max(l.min, Math.min(l.max, Math.floor(((l.max * l.e.clientWidth) / l.e.scrollWidth) * 2) / 2)));
+    over.forEach((l, i) => (l.e.style.fontSize = px(guess[i]!)));
+    // …then half a unit at a time for the few that still overflow.
+    let rest = over.filter((l) => parseFloat(l.e.style.fontSize) > l.min && wide(l.e));
     for (let guard = 0; rest.length && guard < 20; guard++) {
-      for (const e of rest) e.style.fontSize = px(Math.max(min, parseFloat(e.style.fontSize) - 0.5));
-      rest = rest.filter((e) => parseFloat(e.style.fontSize) > min && e.scrollWidth > e.clientWidth + 0.5);
+      for (const l of rest) l.e.style.fontSize = px(Math.max(l.min, parseFloat(l.e.style.fontSize) - 0.5));
+      rest = rest.filter((l) => parseFloat(l.e.style.fontSize) > l.min && wide(l.e));
     }
   };
 
   // The places column beside a bracket: scaled to the bracket's height, between 0.45 and 1.
+  // Every read before every write: one layout for all the columns of the document.
   const fitPlaces = (): void => {
-    for (const col of all<HTMLElement>('.pr-pcol')) {
-      const inner = col.firstElementChild as HTMLElement | null;
-      const tree = col.previousElementSibling as HTMLElement | null;
-      if (!inner || !tree) continue;
+    const cols = all<HTMLElement>('.pr-pcol')
+      .map((col) => ({ col, inner: col.firstElementChild as HTMLElement | null, tree: col.previousElementSibling as HTMLElement | null }))
+      .filter((x): x is { col: HTMLElement; inner: HTMLElement; tree: HTMLElement } => !!x.inner && !!x.tree);
+    for (const { col, inner } of cols) {
       inner.style.transform = '';
       col.style.width = '';
       col.style.height = '';
-      const k = Math.max(0.45, Math.min(1, tree.offsetHeight / Math.max(1, inner.offsetHeight)));
-      inner.style.transform = `scale(${k})`;
-      col.style.width = px(inner.offsetWidth * k);
-      col.style.height = px(inner.offsetHeight * k);
     }
+    const sizes = cols.map(({ inner, tree }) => ({ h: tree.offsetHeight, ih: Math.max(1, inner.offsetHeight), iw: inner.offsetWidth }));
+    cols.forEach(({ col, inner }, i) => {
+      const z = sizes[i]!;
+      const k = Math.max(0.45, Math.min(1, z.h / z.ih));
+      inner.style.transform = `scale(${k})`;
+      col.style.width = px(z.iw * k);
+      col.style.height = px(z.ih * k);
+    });
   };
 
   const floor2 = (v: number): number => Math.floor(v * 100 + 1e-6) / 100;
@@ -59,20 +73,32 @@ export function docScript(): void {
   };
   const outer = (el: Element | null): number => (el ? (el as HTMLElement).offsetHeight : 0);
 
-  // One sheet: the body scaled down in steps of 0.01 until it fits under the header and above the footer.
-  const fitSheet = (sheet: HTMLElement): void => {
-    const body = sheet.querySelector<HTMLElement>('.doc-body');
-    const inner = body?.querySelector<HTMLElement>('.doc-inner');
-    if (!body || !inner) return;
-    const W = sheet.clientWidth;
-    const avail = sheet.clientHeight - outer(sheet.querySelector('.doc-head')) - outer(sheet.querySelector('.doc-foot')) - 24;
-    const { w, h } = natural(inner);
-    const s = Math.max(MIN_SCALE, Math.min(1, floor2(Math.min(W / w, avail / h))));
-    inner.style.transform = `scale(${s})`;
-    inner.style.marginLeft = px(Math.max(0, (W - w * s) / 2));
-    // A pixel to spare: a box border on the last line must not be cut by rounding.
-    body.style.height = px(Math.ceil(h * s) + 1);
-    sheet.setAttribute('data-scale', String(s));
+  // The sheets: each body scaled down in steps of 0.01 until it fits under the header and above
+  // the footer. All sheets are measured first, then all are scaled (one layout for the document).
+  const fitSheets = (sheets: HTMLElement[]): void => {
+    const parts = sheets
+      .map((sheet) => {
+        const body = sheet.querySelector<HTMLElement>('.doc-body');
+        const inner = body ? body.querySelector<HTMLElement>('.doc-inner') : null;
+        return { sheet, body, inner };
+      })
+      .filter((x): x is { sheet: HTMLElement; body: HTMLElement; inner: HTMLElement } => !!x.body && !!x.inner);
+    for (const { inner } of parts) inner.style.transform = '';
+    const sizes = parts.map(({ sheet, inner }) => ({
+      W: sheet.clientWidth,
+      avail: sheet.clientHeight - outer(sheet.querySelector('.doc-head')) - outer(sheet.querySelector('.doc-foot')) - 24,
+      w: Math.max(1, inner.scrollWidth, inner.offsetWidth),
+      h: Math.max(1, inner.offsetHeight),
+    }));
+    parts.forEach(({ sheet, body, inner }, i) => {
+      const { W, avail, w, h } = sizes[i]!;
+      const s = Math.max(MIN_SCALE, Math.min(1, floor2(Math.min(W / w, avail / h))));
+      inner.style.transform = `scale(${s})`;
+      inner.style.marginLeft = px(Math.max(0, (W - w * s) / 2));
+      // A pixel to spare: a box border on the last line must not be cut by rounding.
+      body.style.height = px(Math.ceil(h * s) + 1);
+      sheet.setAttribute('data-scale', String(s));
+    });
   };
 
   // Two landscape sheets of one bracket, cut through the middle of the final's box.
@@ -119,13 +145,15 @@ export function docScript(): void {
   };
 
   let fits = 0;
+  /** How long the last fitting took (the benchmark reports it apart from loading the document). */
+  let fitMs = 0;
   const fitAll = (): void => {
+    const t0 = performance.now();
     // A sheet that cannot be fitted still prints as it is: never stop before the print dialog.
     try {
-      fitLines('.pr-nm', 20, 12);
-      fitLines('.pr-cl', 15, 9);
+      fitLines(fits > 0);
       fitPlaces();
-      for (const sheet of all<HTMLElement>('.doc-sheet[data-fit]')) fitSheet(sheet);
+      fitSheets(all<HTMLElement>('.doc-sheet[data-fit]'));
       for (const first of all<HTMLElement>('.doc-sheet[data-split="1"]')) {
         const second = first.nextElementSibling as HTMLElement | null;
         if (second && second.getAttribute('data-split') === '2') fitSplit(first, second);
@@ -133,6 +161,7 @@ export function docScript(): void {
     } catch (e) {
       root.setAttribute('data-fit-error', String(e));
     }
+    fitMs = performance.now() - t0;
     root.setAttribute('data-fitted', String(++fits));
   };
 

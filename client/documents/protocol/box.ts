@@ -15,7 +15,7 @@ function side(v: CatView, bout: Bout, which: 'a' | 'b'): SafeHtml {
   const J = JE();
   const st = v.r.st[bout.id]!;
   const id = st[which];
-  if (!J.isAthlete(id)) return html`<div class="pr-side pr-${which} pr-none"><div class="pr-l1"><span class="pr-nm"></span></div><div class="pr-l2"><span class="pr-cl"></span></div></div>`;
+  if (!J.isAthlete(id)) return html`<div class="pr-side pr-${which} pr-none"><div class="pr-l1"></div><div class="pr-l2"></div></div>`;
   const a = athleteOf(v, id);
   const { surname, rest } = nameParts(a ? wholeName(a.name) : id);
   const won = !v.c.blank && st.status === 'done' && st.winner === id;
@@ -25,11 +25,13 @@ function side(v: CatView, bout: Bout, which: 'a' | 'b'): SafeHtml {
   const score = res ? J.scoreText(res, v.c.s, which) : '';
   const more = res ? [J.mmss(res.sec), J.winShort(res.type, v.c.s.sport)].filter(Boolean).join(' ') : '';
   const club = v.first.has(`${bout.id}:${which}`) ? clubLine(a) : '';
-  return html`<div class="pr-side pr-${which}${won ? ' pr-win' : ''}"><div class="pr-l1">${lot ? html`<span class="pr-lot">${lot}</span>` : ''}<span class="pr-nm"><b>${surname}</b>${
-    rest ? ` ${rest}` : ''
-  }</span>${seed ? html`<span class="pr-badge">${J.seedLabel(seed)}</span>` : ''}</div><div class="pr-l2"><span class="pr-cl">${club}</span>${
+  // Floats beside a clipped block, not flex lines: a document of 60 sheets lays out several
+  // times faster, and fitting it waits for every layout.
+  return html`<div class="pr-side pr-${which}${won ? ' pr-win' : ''}"><div class="pr-l1">${lot ? html`<span class="pr-lot">${lot}</span>` : ''}${
+    seed ? html`<span class="pr-badge">${J.seedLabel(seed)}</span>` : ''
+  }<span class="pr-nm"><b>${surname}</b>${rest ? ` ${rest}` : ''}</span></div><div class="pr-l2">${
     res ? html`<span class="pr-sc">${score}${more ? html` <span class="pr-tm">${more}</span>` : ''}</span>` : ''
-  }</div></div>`;
+  }<span class="pr-cl">${club}</span></div></div>`;
 }
 
 export function boutBox(v: CatView, bout: Bout, o: BoxOpts = {}): SafeHtml {
