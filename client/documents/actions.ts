@@ -61,7 +61,7 @@ function printMany(cats: Entry[], none: string, all: boolean): void {
     toast(none);
     return;
   }
-  const go = () => print(cats.length === 1 ? FILE_CHESS_ONE : FILE_CHESS_MANY, () => chessDoc(cats, sheetCtx()), none, preview);
+  const go = () => print(FILE_CHESS_MANY, () => chessDoc(cats, sheetCtx()), none, preview);
   if (cats.length > CHESS_ANNOUNCE_OVER) {
     toast(chessAnnounce(cats.length, all), 6000);
     setTimeout(() => void go(), CHESS_DELAY_MS);

@@ -114,7 +114,7 @@ describe('protocol sheets', () => {
   });
 
   it('fits the 64-athlete bracket onto its one page and prints every name', async () => {
-    const text = await printedByFrame(page, () => act('chessOne', { id: ids['34']! }));
+    const text = await printedByFrame(page, () => act('chessOne', { id: ids['34']! }), 'shakhmatka.html');
     const pdf = await toPdf(context, text, 'repf-64');
     expect(pdf.pages).toBe(1);
     const names: string[] = await page.evaluate((id) => {
@@ -240,7 +240,7 @@ describe('the screen «Печать» and the preview', () => {
     await page.selectOption('#peAge', 'u13');
     await page.selectOption('#peW', ids['42']!);
     await page.waitForFunction(() => document.getElementById('peChessCount')?.textContent === 'К печати: 1 категория');
-    const text = await printedByFrame(page, () => page.click('.pe-chess .btn.pri'), 'shakhmatka.html');
+    const text = await printedByFrame(page, () => page.click('.pe-chess .btn.pri'), 'shakhmatki.html');
     const pdf = await toPdf(context, text, 'selected');
     expect(pdf.pages).toBe(1);
     expect(pdf.text).toContain('Олимпийская (с утешением от финалистов)');
