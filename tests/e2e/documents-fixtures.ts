@@ -107,6 +107,9 @@ export async function buildTournament(page: Page, spec: TournamentSpec): Promise
       ...Object.entries(athletes).map(([id, a]) => () => store.set('athletes', id, a)),
       ...Object.entries(cats).map(([id, c]) => () => store.set('cats', id, c)),
     ]);
+    // The screens read the state the replica feeds: wait until it holds the whole tournament.
+    const held = () => Object.keys(cats).every((id) => j.state.cats[id]) && Object.keys(athletes).every((id) => j.state.athletes[id]);
+    for (let i = 0; i < 400 && !held(); i++) await new Promise((r) => setTimeout(r, 50));
     return byW;
   }, spec as any);
 }

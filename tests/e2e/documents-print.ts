@@ -30,7 +30,10 @@ export interface Printed<T = unknown> {
 export async function printedByFrame(page: Page, act: () => Promise<unknown>, file?: string): Promise<string> {
   await page.evaluate(() => document.querySelectorAll('iframe.doc-print-frame').forEach((f) => f.remove()));
   await act();
-  const el = await page.waitForSelector('iframe.doc-print-frame', { state: 'attached', timeout: 20_000 });
+  const el = await page.waitForSelector('iframe.doc-print-frame', { state: 'attached', timeout: 20_000 }).catch(async (e: Error) => {
+    // Say what the page answered instead (a message of the action), not only that no frame came.
+    throw new Error(`${e.message}; the page said: "${await page.textContent('#toast').catch(() => '')}"`);
+  });
   expect(await el.getAttribute('sandbox')).toBe('allow-scripts allow-modals');
   if (file) expect(await el.getAttribute('data-file')).toBe(file);
   const frame = await el.contentFrame();

@@ -138,6 +138,18 @@ describe('protocol sheets', () => {
     expect(text.match(/<script/g)).toHaveLength(1);
     expect(text).toMatch(/<meta http-equiv="Content-Security-Policy" content="default-src &#39;none&#39;; script-src &#39;nonce-[0-9a-f]{32}&#39;/);
   });
+
+  it('«Сохранить для печати» saves the protocol as a file named after its category, that prints', async () => {
+    const id = ids['42']!;
+    const [download] = await Promise.all([page.waitForEvent('download'), act('chessSave', { id })]);
+    expect(download.suggestedFilename()).toBe(`shakhmatka-${id}.html`);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zt-saved-')), download.suggestedFilename());
+    await download.saveAs(file);
+    const pdf = await toPdf(context, fs.readFileSync(file, 'utf8'), 'saved');
+    expect(pdf.pages).toBe(1);
+    expectInOrder(pdf.text, ['Протокол соревнований', 'М, до 42 кг', 'Олимпийская (с утешением от финалистов)', 'Главный судья соревнований']);
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  });
 });
 
 describe('start protocol', () => {
@@ -145,7 +157,7 @@ describe('start protocol', () => {
     await act('startProto', { id: ids['31']! });
     await page.waitForSelector('#modal .doc-start');
     expect(await page.textContent('#modal')).toContain('Лист А3 — альбомный: вся сетка целиком');
-    const text = await printedByFrame(page, () => page.click('#modal [data-mode="a4"]'));
+    const text = await printedByFrame(page, () => page.click('#modal [data-mode="a4"]'), 'startovyy-protokol.html');
     const pdf = await toPdf(context, text, 'start-a4');
     expect(pdf.pages).toBe(1);
     expectInOrder(pdf.text, ['Стартовый протокол', 'Основная сетка', '1/8 финала']);
@@ -160,7 +172,7 @@ describe('start protocol', () => {
 
   it('for a stand: two landscape sheets cut through the final, the header on the first', async () => {
     await act('startProto', { id: ids['27']! });
-    const text = await printedByFrame(page, () => page.click('#modal [data-mode="a3"]'));
+    const text = await printedByFrame(page, () => page.click('#modal [data-mode="a3"]'), 'startovyy-protokol.html');
     expect(text).toContain('size: A4 landscape');
     const pdf = await toPdf(context, text, 'start-a3', (p) =>
       p.evaluate(() => {
@@ -185,7 +197,7 @@ describe('start protocol', () => {
 
 describe('award sheet and the mats', () => {
   it('the award sheet counts the medals and lists every drawn category with its places', async () => {
-    const text = await printedByFrame(page, () => act('printAwards'));
+    const text = await printedByFrame(page, () => act('printAwards'), 'nagradnoy-list.html');
     expect(text).toContain('size: A4 landscape');
     const pdf = await toPdf(context, text, 'awards');
     const counts: number[] = await page.evaluate(() => {
