@@ -1,6 +1,7 @@
 // Which screen a device shows, and which navigation its header offers, by its grant.
 import { beforeAll, describe, expect, it } from 'vitest';
 import * as engine from '../../engine/index';
+import { defineRoute } from '../kit/routes';
 import { definePlannedRoutes } from '../shell/planned-routes';
 import type { GrantDoc } from '../../model/documents';
 import type { AccessFacts } from './access-rules';
@@ -10,6 +11,8 @@ import { forceScreen, navByRole, type WindowRoute } from './screen-forcing';
 beforeAll(() => {
   (globalThis as { JE?: unknown }).JE = engine;
   definePlannedRoutes();
+  // A feature's own record, as its install defines it.
+  defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
 });
 
 const ME = 'dme';

@@ -12,6 +12,7 @@ beforeAll(() => {
   defineRoute({ id: 'turnir', title: 'Турнир', nav: 10, want: 'full' });
   defineRoute({ id: 'uchastniki', title: 'Участники', nav: 30 });
   defineRoute({ id: 'vesy', name: 'Взвешивание — пульт', want: true, live: 'typing' });
+  defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
 });
 
 describe('markup', () => {
