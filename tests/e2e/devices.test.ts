@@ -9,7 +9,7 @@ import { startRelay, type Relay } from '../support/relay';
 import { deviceCode } from '../../client/foundation/devices/device-code';
 import { pinHash } from '../../client/foundation/devices/pin-hash';
 
-import { openApp, serverState, setName } from './pages';
+import { clickNav, openApp, serverState, setName } from './pages';
 import { useHall, waitToast } from './fixture';
 
 const { server, chrome } = useHall();
@@ -123,6 +123,13 @@ describe('devices and access', () => {
     expect(await ui(page)).toEqual({ route: 'tablo', tat: 2 });
     expect(await page.evaluate(() => (window as any).__sameLoad)).toBe(true);
     expect((await grants())[tv.id]).toMatchObject({ role: 'tablo-2', revoked: false, extra: [] });
+    // A television held on its scoreboard has nowhere to go back to: no corner button, Escape does nothing.
+    await page.bringToFront();
+    await page.mouse.move(50, 50);
+    await page.mouse.move(80, 60);
+    await page.keyboard.press('Escape');
+    expect(await page.locator('#fsback').isHidden()).toBe(true);
+    expect(await ui(page)).toEqual({ route: 'tablo', tat: 2 });
     await row(tv.id, 'доступ выдан');
   });
 
@@ -213,6 +220,37 @@ describe('devices and access', () => {
     }).toEqual([undefined, undefined]);
   });
 
+  it('a window that moves on to a screen one cannot ask for asks for nothing any more', async () => {
+    const sec = await newDevice();
+    const page = await sec.open('#turnir');
+    await row(sec.id, 'просит: Секретарь (все разделы)');
+    await select(main, `select[data-chg="devRole"][data-id="${sec.id}"]`, 'full');
+    await until(page, () => !document.getElementById('waiting'));
+    const go = async (hash: string, route: string) => {
+      await page.bringToFront();
+      await page.evaluate((h) => (location.hash = h), hash);
+      await until(page, (r) => window.__judo.ui.route === r, route);
+    };
+    // The information board, then the athletes: the window is no longer held on the board.
+    await go('#info', 'info');
+    await go('#uchastniki', 'uchastniki');
+    await page.waitForTimeout(200);
+    expect(await ui(page)).toMatchObject({ route: 'uchastniki' });
+    expect(await page.evaluate(() => (window.__judo as any).access.want)).toBe('');
+    // A screen not granted is asked for, and the request goes with the next fragment.
+    await go('#glavsud', 'glavsud');
+    await row(sec.id, 'ещё окно просит: Главный судья — пульт');
+    await go('#uchastniki', 'uchastniki');
+    await until(main, (i: string) => !(document.querySelector(`#devices tr[data-dev="${i}"]`) as HTMLElement).innerText.includes('просит'), sec.id);
+    expect(await page.locator('.pending-note').count()).toBe(0);
+    // Navigating by the menu is a new fragment too; from a board, Escape leads back where the window came from.
+    await go('#info', 'info');
+    await page.keyboard.press('Escape');
+    await until(page, () => window.__judo.ui.route === 'uchastniki');
+    expect(await page.evaluate(() => [location.hash, (window.__judo as any).access.want])).toEqual(['#uchastniki', '']);
+    await page.close();
+  });
+
   it('cleaning removes the devices that are off line and without access, and only those', async () => {
     const gone = await newDevice();
     const page = await gone.open('#info');
@@ -291,7 +329,8 @@ describe('devices and access', () => {
     await until(pa, () => !document.getElementById('waiting') && !!document.querySelector('#top .nav[data-r="svyaz"]'));
     await expect.poll(async () => ((await serverState(server.url)).meta!.settings as any).adminId, { timeout: 5000 }).toBe(a.id);
     // The new main computer grants access itself; the server takes its grants.
-    await click(pa, '#top .nav[data-r="svyaz"]');
+    await pa.bringToFront();
+    await clickNav(pa, 'svyaz');
     await present(pa, '#devices');
     const b = await newDevice();
     const pb = await b.open('#turnir');

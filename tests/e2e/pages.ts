@@ -27,6 +27,17 @@ export async function openApp(context: BrowserContext, url: string): Promise<Pag
   return page;
 }
 
+/** Clicks the navigation button of a route: in the bar, or in the menu «Ещё» when the bar had no room for it. */
+export async function clickNav(page: Page, route: string): Promise<void> {
+  const inBar = page.locator(`#top .navbar .nav[data-r="${route}"]`);
+  if ((await inBar.count()) > 0) {
+    await inBar.click();
+    return;
+  }
+  await page.click('#top .navmore .more');
+  await page.click(`#top .navmenu .nav[data-r="${route}"]`);
+}
+
 /** Writes the tournament name: the header of every page shows it. */
 export async function setName(page: Page, name: string): Promise<void> {
   await page.evaluate(async (n) => {

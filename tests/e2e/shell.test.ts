@@ -4,7 +4,7 @@ import { pathToFileURL } from 'node:url';
 import type { Page } from 'playwright-core';
 import { PAGE } from '../support/hall-server';
 
-import { openApp } from './pages';
+import { clickNav, openApp } from './pages';
 import { useHall } from './fixture';
 
 const { chrome } = useHall({ server: false });
@@ -30,7 +30,7 @@ describe('shell', () => {
 
   it('navigation replaces the fragment without adding history', async () => {
     const before = await page.evaluate(() => history.length);
-    await page.click('#top .nav[data-r="itogi"]');
+    await clickNav(page, 'itogi');
     expect(await page.evaluate(() => location.hash)).toBe('#itogi');
     expect(await page.evaluate(() => history.length)).toBe(before);
     // a route whose screen is not built yet shows its placeholder card
@@ -69,7 +69,7 @@ describe('shell', () => {
     expect(text).toContain('Проверка <ошибки>');
     expect(await page.locator('#view .fatal button').innerText()).toBe('Обновить страницу');
     // the next render removes it, and later errors of this page load show nothing
-    await page.click('#top .nav[data-r="about"]');
+    await clickNav(page, 'about');
     expect(await page.locator('#view .fatal').count()).toBe(0);
     await page.evaluate(() => {
       setTimeout(() => {
@@ -78,5 +78,61 @@ describe('shell', () => {
     });
     await page.waitForTimeout(200);
     expect(await page.locator('#view .fatal').count()).toBe(0);
+  });
+});
+
+describe('header and the way back from full screen', () => {
+  it('at 1366×768 the navigation keeps to one row; what does not fit is in the menu «Ещё»', async () => {
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await page.evaluate(() => (location.hash = '#uchastniki'));
+    await page.waitForSelector('#top .navmore');
+    const bar = await page.evaluate(() => {
+      const top = document.getElementById('top')!.getBoundingClientRect();
+      const tops = [...document.querySelectorAll('#top .navbar .nav')].map((b) => Math.round(b.getBoundingClientRect().top));
+      const menu = [...document.querySelectorAll('#top .navmenu .nav')].map((b) => (b as HTMLElement).dataset.r);
+      const all = [...document.querySelectorAll('#top .nav')].map((b) => (b as HTMLElement).dataset.r);
+      return { height: top.height, rows: new Set(tops).size, menu, all, shown: tops.length };
+    });
+    expect(bar.rows).toBe(1);
+    expect(bar.height).toBeLessThan(60);
+    expect(bar.shown).toBeGreaterThanOrEqual(5);
+    expect(bar.menu).toContain('about');
+    // Every route is offered once: in the bar or in the menu.
+    expect(new Set(bar.all).size).toBe(bar.all.length);
+    expect(await page.isVisible('#top .navmenu')).toBe(false);
+    await page.click('#top .navmore .more');
+    await page.waitForSelector('#top .navmenu', { state: 'visible' });
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#top .navmenu', { state: 'hidden' });
+    await page.click('#top .navmore .more');
+    await page.click('#top .navmenu .nav[data-r="istoriya"]');
+    expect(await page.evaluate(() => location.hash)).toBe('#istoriya');
+    expect(await page.isVisible('#top .navmenu')).toBe(false);
+    expect(await page.getAttribute('#top .navmore .more', 'class')).toContain('on');
+    // Wider, everything fits and the menu button goes.
+    await page.setViewportSize({ width: 3000, height: 768 });
+    await page.waitForFunction(() => (document.querySelector('#top .navmore') as HTMLElement).hidden);
+    expect(await page.locator('#top .navbar .nav').count()).toBe(bar.all.length);
+    await page.setViewportSize({ width: 1280, height: 800 });
+  });
+
+  it('a full-screen route offers the way back: a corner button on mouse movement, and Escape', async () => {
+    await clickNav(page, 'uchastniki');
+    await page.evaluate(() => (location.hash = '#tablo-2'));
+    await page.waitForFunction(() => document.body.classList.contains('full'));
+    const back = page.locator('#fsback');
+    expect(await back.textContent()).toBe('← В раздел «Участники»');
+    expect(await back.evaluate((el) => getComputedStyle(el).opacity)).toBe('0');
+    await page.mouse.move(300, 300);
+    await page.mouse.move(320, 310);
+    await page.waitForFunction(() => document.getElementById('fsback')!.classList.contains('show'));
+    await back.click();
+    expect(await uiOf(page)).toMatchObject({ route: 'uchastniki' });
+    expect(await back.isHidden()).toBe(true);
+    await page.evaluate(() => (location.hash = '#info'));
+    await page.waitForFunction(() => document.body.classList.contains('full'));
+    await page.keyboard.press('Escape');
+    expect(await uiOf(page)).toMatchObject({ route: 'uchastniki', want: '' });
+    expect(await page.evaluate(() => location.hash)).toBe('#uchastniki');
   });
 });

@@ -4,6 +4,7 @@ import { deviceId, state } from '../app-context';
 import type { CollectionName } from '../../model/collections';
 import type { Doc } from '../../model/documents';
 import { EMPTY } from '../kit/html';
+import { fragmentFor, parseFragment } from '../kit/routes';
 import type { AccessPolicy } from '../shell/registry';
 import {
   accessControlOn,
@@ -67,6 +68,15 @@ export const accessPolicy: AccessPolicy = {
     return forced;
   },
   navRoutes: (routes) => navByRole(currentFacts(), routes),
+  shows(route, ctx) {
+    const want = parseFragment(fragmentFor(route, ctx.ui.tat, ctx.ui.infoBoard))?.want ?? '';
+    const forced = forceScreen({ ...currentFacts(), want }, {
+      route,
+      infoBoard: ctx.ui.infoBoard,
+      infoN: Number(ctx.settings.infoN) || 1,
+    });
+    return forced === null || (forced !== 'wait' && forced.route === route);
+  },
   note(ctx) {
     const want = pendingWant(currentFacts());
     return want ? pendingNote(want, deviceCode(deviceId()), ctx.settings) : EMPTY;

@@ -6,6 +6,7 @@ import { routeRecord } from '../kit/routes';
 import { actions, changes, submits, type FieldElement } from './registry';
 import { isPrintAction, withPrintFlag } from './names';
 import { isTypingField, render, renderDeferred, screenContext } from './render';
+import { wayBackOffered } from './way-back';
 
 export const TEXT_PICK_WINNER = 'Выберите победителя: нажмите на спортсмена';
 export const SEARCH_DELAY_MS = 200;
@@ -93,6 +94,8 @@ function onKeyDown(ev: KeyboardEvent): void {
   if (modalOpen()) return;
   if (target && (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement)) return;
   routeRecord(ui.route)?.keys?.(ev, screenContext());
+  // A full-screen route has no header: Escape leads back, unless the screen took the key itself.
+  if (ev.key === 'Escape' && !ev.defaultPrevented && wayBackOffered()) runAction('wayBack', document.body, ev);
 }
 
 function onFocusOut(ev: FocusEvent): void {

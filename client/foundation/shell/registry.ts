@@ -68,9 +68,10 @@ export function afterRenderHooks(): AfterRenderHook[] {
 
 /**
  * The page's periodic timers: the display tick (150 ms), the information-board page turn
- * (12 s), the advertising check (500 ms), the device heartbeat (20 s), the automatic copy (10 min).
+ * (12 s), the advertising check (500 ms), the device heartbeat (20 s), the automatic copy (10 min),
+ * and the main computer's look at which devices are still on line (5 s).
  */
-export const PERIODS = { tick: 150, infoPage: 12_000, ads: 500, heartbeat: 20_000, autoCopy: 600_000 } as const;
+export const PERIODS = { tick: 150, infoPage: 12_000, ads: 500, heartbeat: 20_000, autoCopy: 600_000, online: 5_000 } as const;
 export type PeriodicKind = keyof typeof PERIODS;
 const periodic = new Map<PeriodicKind, Array<() => void>>();
 
@@ -106,6 +107,8 @@ export interface AccessPolicy {
   gate(ctx: ScreenContext): GateDecision;
   /** Routes whose buttons the header shows. */
   navRoutes(routes: string[], ctx: ScreenContext): string[];
+  /** Whether this window, going to the route (and asking for it as its fragment would), is shown it. */
+  shows(route: string, ctx: ScreenContext): boolean;
   /** A note put in front of the view (empty markup for none). */
   note(ctx: ScreenContext): SafeHtml;
   /** Sends the device heartbeat (at start, every 20 s and when the address fragment changes). */
@@ -119,6 +122,7 @@ const openAccess: AccessPolicy = {
   canWrite: () => true,
   gate: () => null,
   navRoutes: (routes) => routes,
+  shows: () => true,
   note: () => EMPTY,
   heartbeat: () => {},
   bridge: () => ({}),

@@ -8,11 +8,12 @@ import { DEFAULT_ROUTE, isRoute, routeRecord, routeIs } from '../kit/routes';
 import { measureRows } from '../kit/rows';
 import { statusOf } from '../store/status-line';
 import { isFullscreen } from './fullscreen';
-import { headerHtml } from './header';
+import { renderHeader } from './header';
 import { modalOpen } from './modal';
 import { printFlag } from './names';
 import { placeholderScreen } from './planned-routes';
 import { access, afterRenderHooks } from './registry';
+import { updateWayBack } from './way-back';
 
 let counter = 0;
 let deferred = false;
@@ -154,6 +155,7 @@ export function render(opts: { force?: boolean } = {}): void {
     patch(top, html``);
     keepFloating(view);
     patch(view, gate.waiting);
+    updateWayBack(ctx, true);
     afterRender(ctx);
     return;
   }
@@ -166,9 +168,11 @@ export function render(opts: { force?: boolean } = {}): void {
   const full = routeIs(ui.route, 'full');
   setPageClasses(ui.route, full);
   const st = statusOf(store());
-  patch(top, full ? html`` : headerHtml(ctx, st.text, st.cls));
+  if (full) patch(top, html``);
+  else renderHeader(top, ctx, st.text, st.cls);
   keepFloating(view);
   patch(view, html`${access().note(ctx)}${screenOf(ctx)}`);
+  updateWayBack(ctx, false);
   afterRender(ctx);
   restore(kept);
 }

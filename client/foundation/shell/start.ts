@@ -35,12 +35,17 @@ import { onStoreChange } from './render-scheduler';
 import { refreshStatus } from './status';
 import { startTimers } from './timers';
 import { toast } from './toast';
+import { installWayBack, noteRoute, wayBack } from './way-back';
+import { closeNavMenu, installNavMenu, navMenuOpen, setNavMenu } from './header';
 
 /** Sets the route (and mat), mirrors it in the address fragment without a history entry, renders. */
 export function navigate(route: string, mat?: number): void {
+  noteRoute();
   ui.route = route;
   if (mat !== undefined && Number.isFinite(mat) && mat >= 1) ui.tat = Math.floor(mat);
   const frag = fragmentFor(ui.route, ui.tat, ui.infoBoard);
+  // The new fragment is this window's request now, as if it had been typed.
+  ui.want = parseFragment(frag)?.want ?? '';
   try {
     history.replaceState(null, '', frag);
   } catch {
@@ -51,13 +56,18 @@ export function navigate(route: string, mat?: number): void {
   window.scrollTo(0, 0);
 }
 
+/** Reads the address fragment; true when the route or this window's request changed. */
 function applyFragment(): boolean {
   const f = parseFragment(location.hash);
-  if (!f) return false;
+  // A fragment that names no screen one may ask for withdraws the earlier request.
+  const want = f?.want ?? '';
+  const asked = want !== ui.want;
+  ui.want = want;
+  if (!f) return asked;
+  noteRoute();
   ui.route = f.route;
   if (f.tat !== undefined) ui.tat = f.tat;
   if (f.infoBoard !== undefined) ui.infoBoard = f.infoBoard;
-  if (f.want !== undefined) ui.want = f.want;
   return true;
 }
 
@@ -70,6 +80,7 @@ export function installShell(): void {
   defineAboutRoute();
   const builtIn: Record<string, Action> = {
     nav: (d) => {
+      closeNavMenu();
       const route = d.r ?? 'turnir';
       if (route === 'info' && (settings().infoN ?? 1) > 1 && pickInfoBoard(screenContext())) return;
       navigate(route, d.t !== undefined ? Number(d.t) : undefined);
@@ -79,7 +90,12 @@ export function installShell(): void {
     close: () => closeModal(),
     fsToggle: () => toggleFullscreen(),
     fs: () => enterFullscreen(),
+    navMore: () => setNavMenu(!navMenuOpen()),
     reloadPage: () => location.reload(),
+    wayBack: () => {
+      const t = wayBack();
+      if (t) navigate(t.route, t.tat);
+    },
     bootLocal: () => chooseLocalMode(),
   };
   registerActions(builtIn);
@@ -150,6 +166,8 @@ export async function startApplication(engine: unknown): Promise<void> {
   installFatalHandlers();
   installDispatch();
   installAudioUnlock();
+  installWayBack();
+  installNavMenu();
   installRowWindows();
   setRowsRerender(() => render());
   setDeviceIdentity(loadDeviceIdentity(browserStorage()));

@@ -2,14 +2,18 @@
 import { hasStore, store, ui } from '../app-context';
 import { showsNetLost, statusOf } from '../store/status-line';
 import { routesWhere } from '../kit/routes';
+import { refitHeader } from './header';
 
 export function refreshStatus(): void {
   const s = hasStore() ? store() : null;
   const net = document.getElementById('net');
   if (net) {
     const st = statusOf(s);
-    if (net.textContent !== st.text) net.textContent = st.text;
+    const changed = net.textContent !== st.text;
+    if (changed) net.textContent = st.text;
     net.className = `net ${st.cls}`;
+    // A longer status text leaves less room for the navigation.
+    if (changed) refitHeader();
   }
   const lost = showsNetLost(s, ui.route, routesWhere((r) => !!r.display));
   let banner = document.getElementById('netlost');
