@@ -248,6 +248,50 @@ describe('form, list and deletes', () => {
     await waitToast(page, /^Год рождения 2010 не входит ни в одну группу|^Изменения сохранены$/);
   });
 
+  it('says so when the declared weight is no weight, and keeps the form as typed', async () => {
+    await resetTournament(page);
+    await page.fill('#ath-name', 'Петров Пётр');
+    await page.fill('#ath-dob', `${YEAR - 12}-03-04`);
+    await page.fill('#ath-decl', 'abc');
+    await page.click('#athForm button[type="submit"]');
+    await waitToast(page, 'Весовая категория по заявке: «abc» — не вес. Впишите число, например 60 или 100+, или оставьте поле пустым.');
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('ath-decl');
+    expect(await page.inputValue('#ath-name')).toBe('Петров Пётр');
+    await page.waitForTimeout(300);
+    expect(Object.keys(await serverAthletes())).toHaveLength(0);
+    await page.fill('#ath-decl', 'св. 66');
+    await page.click('#athForm button[type="submit"]');
+    await waitToast(page, 'Добавлен: Петров Пётр');
+    await waitServerCount(1);
+    expect(Object.values(await serverAthletes())[0]).toMatchObject({ name: 'Петров Пётр', decl: '66+' });
+  });
+
+  it('a name of 300 letters without a blank wraps: the table, the chip and the toast stay within the screen', async () => {
+    await resetTournament(page);
+    await page.setViewportSize({ width: 1366, height: 768 });
+    try {
+      const long = 'Ж'.repeat(300);
+      await page.evaluate((n) => (window as any).__judo.store.set('athletes', 'along', { id: 'along', name: n, club: 'К'.repeat(200), by: 2012, dob: '', g: 'm', late: true }), long);
+      await page.fill('#ath-name', `${long} Второй`);
+      await page.fill('#ath-dob', `${YEAR - 12}-03-04`);
+      await page.click('#athForm button[type="submit"]');
+      await waitToast(page, `Добавлен: ${long} Второй`);
+      await page.waitForFunction(() => document.querySelectorAll('.ath-table tbody tr').length === 2);
+      const sizes = await page.evaluate(() => {
+        const w = (sel: string) => document.querySelector(sel)!.getBoundingClientRect();
+        return { page: document.documentElement.scrollWidth, table: w('.ath-table').width, wrap: w('.ath-list .table-wrap').width, toast: w('#toast').right, name: w('tr[data-id="along"] .ath-name').height };
+      });
+      expect(sizes.page).toBeLessThanOrEqual(1366);
+      expect(sizes.table).toBeLessThanOrEqual(sizes.wrap + 1);
+      expect(sizes.toast).toBeLessThanOrEqual(1366);
+      // The name is wrapped, not cut: all of it is there on several lines.
+      expect(sizes.name).toBeGreaterThan(60);
+      expect(await page.textContent('tr[data-id="along"] .ath-name')).toBe(`${long} новый`);
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 });
+    }
+  });
+
   it('filters, searches after typing stops, selects and deletes', async () => {
     await resetTournament(page);
     await page.fill('#rosterPaste', ['м;46;Альфа Иван;2012', 'ж;40;Бета Анна;2012', 'м;50;Гамма Пётр;2013', 'ж;44;Дельта Ольга;2013'].join('\n'));

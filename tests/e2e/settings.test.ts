@@ -178,6 +178,38 @@ describe('a judo tournament on the hall server', () => {
     // The last group cannot go.
     expect(await main.locator('[data-act="ageDel"]').count()).toBe(0);
   });
+
+  it('refuses a weight list with something that is no weight in it, and an empty bout time, keeping what is stored', async () => {
+    await main.setViewportSize({ width: 1366, height: 768 });
+    const before = (await settingsOf(server)).ages;
+    const name = await main.locator('#ages-card tr[data-age="u9"] .gname').textContent();
+    const save = () => main.click('#ages-card button[type="submit"]');
+    await main.fill('#age_m_u9', '22, abc, 30, , 30+');
+    await save();
+    await waitToast(main, `Веса «Мужчины» у группы «${name}»: «abc» — не весовая категория. Впишите числа через запятую, например: 22, 24, 27, 30+. Группы не сохранены.`);
+    expect(await main.evaluate(() => document.activeElement?.id)).toBe('age_m_u9');
+    // What was typed stays there to be corrected.
+    expect(await main.inputValue('#age_m_u9')).toBe('22, abc, 30, , 30+');
+    await main.fill('#age_m_u9', '22, 26, 30, 30+');
+    await main.fill('#age_time_u9', '');
+    await save();
+    await waitToast(main, `Время схватки у группы «${name}»: впишите минуты, не меньше 0,25, например 1,5 или 4. Группы не сохранены.`);
+    expect(await main.evaluate(() => document.activeElement?.id)).toBe('age_time_u9');
+    // The field with the cursor is below the sticky header, not under it.
+    const [field, header] = await main.evaluate(() => [
+      document.activeElement!.getBoundingClientRect().top,
+      document.getElementById('top')!.getBoundingClientRect().bottom,
+    ]);
+    expect(field).toBeGreaterThanOrEqual(header);
+    await main.waitForTimeout(300);
+    expect((await settingsOf(server)).ages).toEqual(before);
+    await main.fill('#age_time_u9', '1.5');
+    await save();
+    await waitToast(main, /^Группы сохранены/);
+    const after = await untilServer(server, (f) => (f.meta!.settings as any).ages[0], (g) => g.m.length === 4);
+    expect(after).toMatchObject({ m: ['22', '26', '30', '30+'], time: 90 });
+    await main.setViewportSize({ width: 1280, height: 800 });
+  });
 });
 
 describe('switching the sport in a build for all sports', () => {

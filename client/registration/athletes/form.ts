@@ -158,6 +158,17 @@ export async function saveAth(form: HTMLFormElement): Promise<void> {
     toast('Укажите дату рождения');
     return;
   }
+  const declText = val('decl');
+  const decl = e.normWeight(declText);
+  if (declText && !decl) {
+    toast(`Весовая категория по заявке: «${declText}» — не вес. Впишите число, например 60 или 100+, или оставьте поле пустым.`, 7000);
+    const field = document.getElementById('ath-decl');
+    if (field instanceof HTMLInputElement) {
+      field.focus();
+      field.select();
+    }
+    return;
+  }
   const groupId = val('age');
   const chosen = groupId && s.ages.some((g) => g.id === groupId) ? groupId : '';
   const level = val('level');
@@ -184,7 +195,7 @@ export async function saveAth(form: HTMLFormElement): Promise<void> {
       };
   const doc: Athlete = {
     ...base,
-    decl: e.normWeight(val('decl')),
+    decl,
     name,
     dob: dob ?? '',
     by,

@@ -22,7 +22,7 @@ import {
   type WriteAction,
 } from '../../foundation';
 import { turnirState } from './state';
-import { addAgeGroup, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows, TEXT_KEEP_ONE } from './ages';
+import { addAgeGroup, ageRowsProblem, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows, TEXT_KEEP_ONE } from './ages';
 import { tickedAges } from './ages-table';
 import { forget } from './drafts';
 import { newTournament } from './new-tournament';
@@ -119,9 +119,28 @@ export const setDisc: ChangeHandler = async (el) => {
   toast(discToast(disc), 6000);
 };
 
+/** Puts the cursor into a field the user has to correct, with its text selected. */
+function correct(id: string): void {
+  const el = document.getElementById(id);
+  if (!(el instanceof HTMLInputElement)) return;
+  el.focus();
+  try {
+    el.select();
+  } catch {
+    /* number fields have no selection */
+  }
+}
+
 export const saveAges: SubmitHandler = async (form) => {
   const s = editable();
-  const next: Settings = { ...s, ages: readAgeRows(s.ages, formReader(form)) };
+  const read = formReader(form);
+  const problem = ageRowsProblem(s.ages, read);
+  if (problem) {
+    toast(problem.text, 9000);
+    correct(problem.field);
+    return;
+  }
+  const next: Settings = { ...s, ages: readAgeRows(s.ages, read) };
   const regroup = regroupWrites(next, false);
   await store().batch('Обновляем группы', [() => saveSettings(next), ...regroup.writes]);
   forget(turnirState.get(), 'ages');

@@ -29,12 +29,63 @@ export function agesNowText(y1: number | null, y2: number | null, year: number):
   return young === old ? `${young} лет` : `${young}–${old} лет`;
 }
 
-/** "60, 66, 66+" → ["60", "66", "66+"]. */
+/** "60, 66, 66 +" → ["60", "66", "66+"]. */
 export function weightListOf(text: string): string[] {
   return text
     .split(',')
-    .map((w) => w.trim())
+    .map((w) => w.trim().replace(/\s+\+$/, '+'))
     .filter(Boolean);
+}
+
+/** One weight category of a list: "46", "46.5", "100+". */
+const WEIGHT_ITEM_RE = /^\d+(\.\d+)?\+?$/;
+
+export function isWeightItem(w: string): boolean {
+  return WEIGHT_ITEM_RE.test(w) && JE().isPlausibleWeight(parseFloat(w));
+}
+
+/** The weight columns of the table as its headings name them. */
+export const WEIGHT_COLUMNS = { m: 'Мужчины', f: 'Женщины', x: 'Mix', b: 'Боевое самбо' } as const;
+
+/** What the table holds that cannot be saved: the message and the id of the field to correct. */
+export interface AgeRowsProblem {
+  text: string;
+  field: string;
+}
+
+const NOT_SAVED = 'Группы не сохранены.';
+
+/**
+ * The first value of the table that is not what its column holds: a weight list with something
+ * that is no weight in it, a bout time that is not a number of minutes. Nothing is saved then, so
+ * that no group loses its stored value to a slip of the keyboard.
+ */
+export function ageRowsProblem(groups: readonly AgeGroup[], field: FieldReader): AgeRowsProblem | null {
+  for (const g of groups) {
+    const id = g.id;
+    for (const k of ['m', 'f', 'x', 'b'] as const) {
+      const v = field(`${k}_${id}`);
+      if (v === null) continue;
+      const bad = weightListOf(v).find((w) => !isWeightItem(w));
+      if (bad !== undefined) {
+        return {
+          text: `Веса «${WEIGHT_COLUMNS[k]}» у группы «${g.name}»: «${bad}» — не весовая категория. Впишите числа через запятую, например: 22, 24, 27, 30+. ${NOT_SAVED}`,
+          field: `age_${k}_${id}`,
+        };
+      }
+    }
+    const time = field(`time_${id}`);
+    if (time !== null) {
+      const n = parseDecimal(time);
+      if (!Number.isFinite(n) || n < 0.25) {
+        return {
+          text: `Время схватки у группы «${g.name}»: впишите минуты, не меньше 0,25, например 1,5 или 4. ${NOT_SAVED}`,
+          field: `age_time_${id}`,
+        };
+      }
+    }
+  }
+  return null;
 }
 
 /** Minutes typed in the table → seconds. */

@@ -3,7 +3,7 @@ import * as engine from '../../engine/index';
 import { regroupAthletes } from '../../engine/athletes';
 import type { AgeGroup, Athlete, EffectiveSettings, Settings } from '../../foundation';
 import { effectiveSettingsOf } from '../../engine/settings';
-import { addAgeGroup, agesNowText, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows } from './ages';
+import { addAgeGroup, ageRowsProblem, agesNowText, deleteAgeGroups, deleteQuestion, deleteTickedButton, readAgeRows } from './ages';
 import { forget, keep, shown } from './drafts';
 import { localDate, newTournament } from './new-tournament';
 import { applyRegulations, clampInt, type FieldReader } from './regulations';
@@ -136,6 +136,26 @@ describe('age table', () => {
     expect(rows[1]).toMatchObject({ y1: 2000, y2: 2005, time: 240, gs: 45, m: [], extra: 'kept' });
     // A column the table does not show (the combat list outside sambo) keeps its values.
     expect(readAgeRows([{ ...u9(), b: ['50'] }], reader({})).at(0)!.b).toEqual(['50']);
+  });
+
+  it.each([
+    [{ m_u9: '22, abc, 30, , 30+', time_u9: '1.5' }, 'age_m_u9', '«abc» — не весовая категория'],
+    [{ f_u9: '24, 27кг', time_u9: '1.5' }, 'age_f_u9', 'Веса «Женщины» у группы «2018–2019 г.р.»: «27кг»'],
+    [{ x_u9: '5, 30+', time_u9: '1.5' }, 'age_x_u9', '«5» — не весовая категория'],
+    [{ m_u9: '22, 30', time_u9: '' }, 'age_time_u9', 'Время схватки у группы «2018–2019 г.р.»'],
+    [{ m_u9: '22, 30', time_u9: '0' }, 'age_time_u9', 'Время схватки'],
+    [{ m_u9: '22, 30', time_u9: 'полторы' }, 'age_time_u9', 'Время схватки'],
+  ])('refuses %j, pointing at %s', (values, field, text) => {
+    const p = ageRowsProblem(judo([u9()]).ages, reader(values));
+    expect(p?.field).toBe(field);
+    expect(p?.text).toContain(text);
+    expect(p?.text).toContain('Группы не сохранены.');
+  });
+
+  it('takes weight lists with decimals, open categories and blanks, and a time of a quarter minute', () => {
+    const values = { m_u9: ' 22, 24.5 ,, 30 + ', f_u9: '', x_u9: '', time_u9: '0,25', gs_u9: '' };
+    expect(ageRowsProblem(judo([u9()]).ages, reader(values))).toBeNull();
+    expect(readAgeRows(judo([u9()]).ages, reader(values))[0]).toMatchObject({ m: ['22', '24.5', '30+'], time: 15 });
   });
 
   it.each([
