@@ -52,7 +52,7 @@ export type {
 } from './shell/registry';
 export { render, words, isTypingField, screenContext } from './shell/render';
 export { navigate } from './shell/start';
-export { toast } from './shell/toast';
+export { toast, clearToast } from './shell/toast';
 export { openModal, closeModal, confirmDialog, modalOpen } from './shell/modal';
 export { saveFile } from './shell/save-file';
 export type { FileData } from './shell/save-file';

@@ -100,11 +100,12 @@ describe('typing with Enter', () => {
     await page.keyboard.type('46,5');
     await page.keyboard.press('Enter');
     await page.click('input[data-kg="t1"]');
+    const range = 'Андреев Андрей: вес не изменён. Вес должен быть от 10 до 300 кг.';
     for (const [text, message] of [
-      ['465', 'Вес должен быть от 10 до 300 кг. Вес спортсмена не изменён.'],
-      ['4,6', 'Вес должен быть от 10 до 300 кг. Вес спортсмена не изменён.'],
-      ['-50', 'Вес должен быть от 10 до 300 кг. Вес спортсмена не изменён.'],
-      ['46 кг', 'Вес не распознан: введите число, например 46,5. Вес спортсмена не изменён.'],
+      ['465', range],
+      ['4,6', range],
+      ['-50', range],
+      ['46 кг', 'Андреев Андрей: вес не изменён. Вес не распознан: введите число, например 46,5.'],
     ]) {
       await page.fill('input[data-kg="t1"]', text);
       await page.keyboard.press('Enter');
@@ -114,6 +115,29 @@ describe('typing with Enter', () => {
     }
     await page.waitForTimeout(300);
     expect((await serverAthletes(server.url)).t1).toMatchObject({ kg: 46.5, cat: '50', status: 'ok' });
+  });
+
+  it('the refusal names its athlete and goes once the next athlete is weighed', async () => {
+    await page.fill('input[data-kg="t2"]', '465');
+    await page.keyboard.press('Enter');
+    await waitToast(page, 'Воробьёв Вадим: вес не изменён. Вес должен быть от 10 до 300 кг.');
+    await page.fill('input[data-kg="t2"]', '46,5');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('55');
+    await page.keyboard.press('Enter');
+    await waitServer(server.url, (s) => s.t2?.kg === 46.5 && s.o2?.kg === 55, 't2 and o2 weighed');
+    // Long before the 6 s of the refusal are over.
+    expect(await page.evaluate(() => document.getElementById('toast')!.hidden)).toBe(true);
+    // A refusal of another athlete is not taken away by a weight saved elsewhere meanwhile.
+    await page.fill('input[data-kg="t3"]', 'abc');
+    await page.keyboard.press('Enter');
+    await waitToast(page, 'Дмитриев Денис: вес не изменён.');
+    await other.evaluate(async () => {
+      const j = window.__judo as any;
+      await j.store.set('athletes', 'o3', { ...j.state.athletes.o3, kg: 50 });
+    });
+    await waitServer(server.url, (s) => s.o3?.kg === 50, 'o3 weighed by the other page');
+    expect(await page.textContent('#toast')).toContain('Дмитриев Денис: вес не изменён.');
   });
 
   it('clearing a weight returns the athlete to registration without category; the change event writes too', async () => {

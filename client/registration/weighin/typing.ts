@@ -1,14 +1,17 @@
 // Typing weights: a change of a weight field writes it, Enter writes and moves to the next field,
 // and the absent marks. Each write renders at once: the morph changes the row and the counters
 // and leaves the field with the cursor as the user has it.
-import { pinRow, render, screenContext, settings, state, store, toast, type Athlete } from '../../foundation';
+import { clearToast, displayName, pinRow, render, screenContext, settings, state, store, toast, type Athlete } from '../../foundation';
 import { WEIGH_LIST } from './rows';
 import { weighOrder } from './screen';
 import { weighState } from './state';
-import { changesWeight, kgText, readWeightText, refusalText, TEXT_WEIGHT_KEPT, withWeight } from './weights';
+import { changesWeight, keptText, kgText, readWeightText, withWeight } from './weights';
 
 /** `denied`: this device may not change athletes (the store has said so). */
 export type WriteOutcome = 'written' | 'same' | 'refused' | 'denied' | 'missing';
+
+/** The refusal the toast shows: it goes once a weight is saved, so that it is never read beside the next athlete. */
+let refusal = '';
 
 /** Writes the athlete; false when the store refused it. The row shows what the replica holds. */
 function put(doc: Athlete): boolean {
@@ -18,6 +21,10 @@ function put(doc: Athlete): boolean {
   });
   // Written from the list while its cursor is in it: the row stays in its tab until the list is left.
   if (w.applied && fieldOf(document.activeElement)) weighState.get().kept.add(doc.id);
+  if (w.applied && refusal) {
+    clearToast(refusal);
+    refusal = '';
+  }
   render();
   return w.applied;
 }
@@ -28,7 +35,8 @@ export function writeWeight(id: string, text: string): WriteOutcome {
   if (!a) return 'missing';
   const w = readWeightText(text);
   if (w.kind === 'bad') {
-    toast(`${refusalText(w.reason)} ${TEXT_WEIGHT_KEPT}`, 6000);
+    refusal = keptText(displayName(a.name ?? ''), w.reason);
+    toast(refusal, 6000);
     return 'refused';
   }
   if (!changesWeight(a, w)) return 'same';

@@ -7,10 +7,13 @@ export type WeightText = { kind: 'clear' } | { kind: 'kg'; kg: number } | { kind
 
 export const TEXT_WEIGHT_RANGE = 'Вес должен быть от 10 до 300 кг.';
 export const TEXT_WEIGHT_UNREADABLE = 'Вес не распознан: введите число, например 46,5.';
-export const TEXT_WEIGHT_KEPT = 'Вес спортсмена не изменён.';
-
 export function refusalText(reason: WeightRefusal): string {
   return reason === 'range' ? TEXT_WEIGHT_RANGE : TEXT_WEIGHT_UNREADABLE;
+}
+
+/** A refused weight names whose weight stayed, since the next athletes are weighed meanwhile. */
+export function keptText(name: string, reason: WeightRefusal): string {
+  return `${name}: вес не изменён. ${refusalText(reason)}`;
 }
 
 /**
