@@ -346,4 +346,24 @@ describe('template and sample tournaments', () => {
     expect(all.filter((a) => a.g === 'f')).toHaveLength(30);
     expect(all.every((a) => a.age === 'u13' && typeof a.kg === 'number')).toBe(true);
   });
+
+  it('a sample tournament is left by «Очистить и начать свой турнир»: the start screen, the hall’s devices kept', async () => {
+    await page.evaluate(() => (location.hash = '#turnir'));
+    await page.waitForSelector('.demo-note');
+    expect(await page.textContent('.demo-note')).toBe('Это пример с вымышленными спортсменами. Очистить и начать свой турнир');
+    await page.click('.demo-note a[data-act="clearAll"]');
+    expect(await page.textContent('#modal .ask')).toBe('Удалить всех участников, сетки и результаты этого турнира? Это нельзя отменить.');
+    await page.click('#modal [data-act="askNo"]');
+    await page.waitForTimeout(200);
+    expect(Object.keys(await serverAthletes())).toHaveLength(100);
+    await page.click('.demo-note a[data-act="clearAll"]');
+    await page.click('#modal [data-act="askYes"]');
+    await page.waitForSelector('[data-act="startNew"]');
+    await waitServerCount(0);
+    const state = await serverState(server.url);
+    expect(state.meta?.settings).toBeUndefined();
+    expect(Object.keys(state.cats ?? {})).toEqual([]);
+    expect(Object.keys(state.devices ?? {}).length).toBeGreaterThan(0);
+    expect(await page.evaluate(() => location.hash)).toBe('#turnir');
+  });
 });

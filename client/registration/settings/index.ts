@@ -7,12 +7,15 @@ import { recordEdit } from './drafts';
 import { REG_FORM } from './regulations-form';
 import { turnirScreen } from './screen';
 import { turnirState } from './state';
+import { clearTournament } from './clear';
 
 export { registerTurnirSection } from './sections';
+/** The clearing of the tournament (action `clearAll`), and where the history plugs in its saving. */
+export { clearTournament, setHistorySaver, type HistorySaver } from './clear';
 
 export function installSettings(): void {
   defineRoute({ id: 'turnir', title: 'Турнир', nav: 10, want: 'full', screen: turnirScreen, slice: turnirState });
-  registerActions({ startNew, ageAdd, ageDel, ageDelSel, openT, openB, navInfo });
+  registerActions({ startNew, ageAdd, ageDel, ageDelSel, openT, openB, navInfo, clearAll: () => clearTournament() });
   registerChanges({ setSport, setDisc, ageTick });
   registerSubmits({ saveTurnir, saveAges });
   document.addEventListener('input', onEdit);

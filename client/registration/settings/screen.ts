@@ -1,6 +1,6 @@
 // The tournament screen (route `turnir`): the start screen before a tournament exists, else the
 // settings of the tournament.
-import { JE, PRODUCT_TITLE, actions, buildSport, html, referenceYear, type SafeHtml, type ScreenContext } from '../../foundation';
+import { JE, PRODUCT_TITLE, buildSport, html, referenceYear, type SafeHtml, type ScreenContext } from '../../foundation';
 import { agesCard } from './ages-table';
 import { hallScreensCard } from './hall-screens';
 import { regulationsCard } from './regulations-form';
@@ -24,8 +24,7 @@ export function startScreen(): SafeHtml {
 }
 
 function sampleNote(): SafeHtml {
-  const clear = actions.clearAll ? html` <a href="#turnir" data-act="clearAll">Очистить и начать свой турнир</a>` : '';
-  return html`<section class="card note demo-note"><p>Это пример с вымышленными спортсменами.${clear}</p></section>`;
+  return html`<section class="card note demo-note"><p>Это пример с вымышленными спортсменами. <a href="#turnir" data-act="clearAll">Очистить и начать свой турнир</a></p></section>`;
 }
 
 export function settingsScreen(ctx: ScreenContext, st: TurnirState): SafeHtml {
