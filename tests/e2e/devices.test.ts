@@ -258,11 +258,12 @@ describe('devices and access', () => {
     await page.close();
     const before = await serverState(server.url);
     const granted = Object.keys(before.grants!);
-    // Nothing has been heard of any device for a minute.
+    // Nothing has been heard of any device for a minute. Nothing changes in the store either:
+    // the main computer's clock finds the devices off line within seconds.
+    await main.bringToFront();
     await main.evaluate(() => {
       const seen = (window.__judo as any).access.seen as Record<string, { at: number }>;
       for (const s of Object.values(seen)) s.at -= 60_000;
-      (window.__judo as any).A.nav({ r: 'svyaz' });
     });
     await row(gone.id, 'не на связи');
     expect(await text(main, '#devices [data-act="devClean"]')).toBe('Удалить не на связи (1)');

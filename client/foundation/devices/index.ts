@@ -6,6 +6,7 @@ import { state, ui } from '../app-context';
 import { accessPolicy, showsDevicesTable } from './access-policy';
 import { becomeAdmin, devAllow, devClean, devDel, devExtraDel, devOff, devRole, lastSeen, setPin } from './device-actions';
 import { installFoldTracking } from './folds';
+import { onlineChanged } from './devices-section';
 
 export function installDevices(): void {
   setAccessPolicy(accessPolicy);
@@ -13,11 +14,12 @@ export function installDevices(): void {
   registerActions({ devAllow, devExtraDel, devOff, devDel, devClean });
   registerChanges({ devRole });
   registerSubmits({ setPin, becomeAdmin });
-  registerPeriodic('heartbeat', () => {
+  registerPeriodic('online', () => {
     if (!showsDevicesTable()) return;
     lastSeen.observe(state.devices, Date.now());
-    // A device that went silent changes nothing in the store: the table is refreshed by the clock.
-    if (ui.route === 'svyaz') render();
+    // A device that went silent changes nothing in the store: the clock finds it off line, and the
+    // table is drawn again when that changes what it shows.
+    if (ui.route === 'svyaz' && onlineChanged()) render();
   });
 }
 
