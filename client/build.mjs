@@ -6,12 +6,15 @@
 //   node client/build.mjs [--out FILE] [--sport judo|sambo|games|all] [--build-date DD.MM.YYYY]
 //                         [--hall-files DIR] [--dev]
 //
+// The build date is the date of the commit being built (scripts/build-date.mjs) unless
+// --build-date or BUILD_DATE gives one.
 // --hall-files DIR adds the hall-network files of DIR (the standalone page only).
 import { build } from 'esbuild';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
+import { buildDate } from '../scripts/build-date.mjs';
 import { writeEntryTemplate } from '../scripts/make-entry-template.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -21,7 +24,7 @@ function parseArgs(argv) {
   const o = {
     out: path.join(root, 'build/client/index.html'),
     sport: process.env.BUILD_SPORT || 'judo',
-    buildDate: process.env.BUILD_DATE || '15.12.2026',
+    buildDate: process.env.BUILD_DATE || buildDate(),
     hallFiles: null,
     hallDir: 'kvarelt-dzyudo-set-zala',
     hallPort: 8080,

@@ -9,14 +9,18 @@ INSTALLER_EXE := $(WINDOWS)/installer/Kvarelt-dzyudo-ustanovka.exe
 WIN_JOBS      := $(shell n=$(JOBS); [ "$$n" -gt 6 ] && n=6; echo $$n)
 
 # Same sources, same bytes: the PE headers that the linker and strip write carry the build date
-# (DD.MM.YYYY, shown in the banner too) in place of the time of the build.
-KVARELT_BUILD_DATE ?= 15.12.2026
-WIN_EPOCH := $(shell d='$(KVARELT_BUILD_DATE)'; date -u -d "$${d:6:4}-$${d:3:2}-$${d:0:2}" +%s)
+# (DD.MM.YYYY, shown in the banner and on the page too) in place of the time of the build. It is
+# the date of the commit being built (scripts/build-date.mjs); both are worked out only when a
+# Windows target needs them.
+KVARELT_BUILD_DATE ?= $(shell node scripts/build-date.mjs)
+WIN_EPOCH = $(shell d='$(KVARELT_BUILD_DATE)'; date -u -d "$${d:6:4}-$${d:3:2}-$${d:0:2}" +%s)
 
 .PHONY: installer test-windows windows-deps windows-configure windows-server windows-app
 
-windows-server windows-app installer: export SOURCE_DATE_EPOCH := $(WIN_EPOCH)
-windows-app: export KVARELT_BUILD_DATE := $(KVARELT_BUILD_DATE)
+windows-server windows-app installer: export SOURCE_DATE_EPOCH = $(WIN_EPOCH)
+windows-app test-windows: export KVARELT_BUILD_DATE := $(KVARELT_BUILD_DATE)
+# The page the installer carries states the same date.
+windows-app: export BUILD_DATE = $(KVARELT_BUILD_DATE)
 
 # MinGW-w64, Wine and static OpenSSL for mingw64 (built once from Debian's source, cached in ~/.cache).
 windows-deps:

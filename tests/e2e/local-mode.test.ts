@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { pathToFileURL } from 'node:url';
 import { PAGE } from '../support/hall-server';
+import { buildDate } from '../../scripts/build-date.mjs';
 
 import { addAthlete, athleteIds, headerName, openApp, setName, statusText } from './pages';
 import { useHall } from './fixture';
@@ -34,7 +35,7 @@ describe('local mode', () => {
 
   it('shows the build line on the about screen', async () => {
     const p = await openApp(chrome.context, `${url}#about`);
-    expect(await p.evaluate(() => document.querySelector('#view .about')?.textContent)).toContain('Сборка от 15.12.2026');
+    expect(await p.evaluate(() => document.querySelector('#view .about')?.textContent)).toContain(`Сборка от ${buildDate()}`);
     expect(await p.title()).toBe('Кварелт соревнований по единоборствам');
   });
 });

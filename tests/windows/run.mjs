@@ -13,6 +13,8 @@ const app = process.env.KV_APP;
 const driveC = join(process.env.WINEPREFIX, 'drive_c');
 const ownNetwork = process.env.KV_OWN_NETWORK === '1';
 const holdFile = process.env.KV_HOLD_FILE;
+// The date the build stamped on the installer: the one make passed, else the commit's.
+const BUILD_DATE = process.env.KVARELT_BUILD_DATE || (await import('../../scripts/build-date.mjs')).buildDate();
 const retryPrompt = '     Enter — попробовать снова, 0 — отмена: ';
 
 let passed = 0;
@@ -303,7 +305,7 @@ async function consoleReadBack() {
   check('no letter reaches the console split ("�")', !term.raw().toString('utf8').includes('\uFFFD'), screen);
   const rule = '='.repeat(62);
   check('the banner and the list read whole in the console',
-    screen.includes(`\n  Кварелт соревнований по дзюдо\n  ${rule}\n  Сборка программы от 15.12.2026\n\n  Будут установлены:\n` +
+    screen.includes(`\n  Кварелт соревнований по дзюдо\n  ${rule}\n  Сборка программы от ${BUILD_DATE}\n\n  Будут установлены:\n` +
       '    1. Программа и сеть зала (сервер для пультов, табло и видеозаписи по Wi-Fi)\n' +
       '    2. Ярлыки на рабочем столе и в меню «Пуск»\n' +
       '    3. Разрешение в брандмауэре Windows — по вашему согласию\n'), screen);
