@@ -15,9 +15,10 @@ JOBS     ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
+# The release build: only what runs (the server); the benchmarks add their own program.
 native: deps
 	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(NATIVE) -j $(JOBS)
+	@cmake --build $(NATIVE) --target server-zala -j $(JOBS)
 
 # The tests use a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
@@ -61,6 +62,7 @@ test-js: asan client
 test: lint tsa test-cpp test-js
 
 bench: native
+	@cmake --build $(NATIVE) --target hall_bench_lock -j $(JOBS)
 	@HALL_SERVER=$(abspath $(NATIVE)/hall-server/server-zala) bench/run
 
 clean:

@@ -21,7 +21,10 @@ std::string batch(size_t n) {
     std::string s = "{\"items\": [";
     for (size_t i = 0; i < n; ++i) {
         if (i) s += ", ";
-        s += item("athletes", ("a" + std::to_string(i)).c_str(), "{}");
+        // Built by appending: `"a" + std::to_string(i)` trips a false -Wrestrict of GCC 12 at -O2.
+        std::string id = "a";
+        id += std::to_string(i);
+        s += item("athletes", id.c_str(), "{}");
     }
     return s + "]}";
 }
