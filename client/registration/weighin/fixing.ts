@@ -32,13 +32,23 @@ export function chooseField(byHand: boolean): string | null {
   return byHand && focused && ids.includes(focused) ? focused : null;
 }
 
+/** The cursor move to the next athlete that is still to come, if any. */
+let pendingMove: ReturnType<typeof setTimeout> | undefined;
+
+function cancelMove(): void {
+  if (pendingMove !== undefined) clearTimeout(pendingMove);
+  pendingMove = undefined;
+}
+
 /** The athlete after this one in the table is filled next and gets the cursor shortly. */
 function rememberNext(id: string): void {
   const nextId = nextAfter(id);
   scale.nextId = nextId;
+  cancelMove();
   if (!nextId) return;
   const before = document.activeElement;
-  setTimeout(() => {
+  pendingMove = setTimeout(() => {
+    pendingMove = undefined;
     const active = document.activeElement;
     // Someone typing a search or a new athlete keeps the cursor, and so does someone who has put
     // it elsewhere meanwhile.
@@ -46,6 +56,15 @@ function rememberNext(id: string): void {
     if (active !== before && active !== document.body) return;
     focusField(fieldFor(nextId));
   }, NEXT_FOCUS_MS);
+}
+
+/**
+ * Whatever the user puts the cursor on meanwhile (another field, the button once more) keeps it
+ * there: the move is dropped, even if the cursor comes back to where it was.
+ */
+export function installCursorMoves(): void {
+  document.addEventListener('focusin', cancelMove, true);
+  document.addEventListener('pointerdown', cancelMove, true);
 }
 
 function writeReading(id: string, auto: boolean): boolean {

@@ -3,7 +3,7 @@
 import { defineRoute, registerActions, registerChanges, registerSubmits, render, ui } from '../../foundation';
 import { installScales, redrawBlock, setScaleHooks, updateReading } from '../scales';
 import { addField, saveAddForm, toggleAddForm } from './add-form';
-import { fixByHand, fixReading, putReading } from './fixing';
+import { fixByHand, fixReading, installCursorMoves, putReading } from './fixing';
 import { WEIGH_TABS } from './list';
 import { panelScreen, weighinScreen } from './screen';
 import { weighState } from './state';
@@ -43,4 +43,5 @@ export function installWeighin(): void {
   });
 
   installTyping();
+  installCursorMoves();
 }
