@@ -1,9 +1,9 @@
 // Starts the real hall server binary in a folder of its own, for server and browser tests.
 import { spawn, type ChildProcess } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { claimPortPair } from './ports';
 
 export const SERVER_BIN = process.env.HALL_SERVER ?? path.resolve('build/asan/hall-server/server-zala');
 export const PAGE = process.env.PAGE ?? path.resolve('build/client/index.html');
@@ -37,20 +37,15 @@ export interface StartOptions {
   noWait?: boolean;
 }
 
-function portFree(port: number): Promise<boolean> {
-  return new Promise((resolve) => {
-    const srv = net.createServer();
-    srv.once('error', () => resolve(false));
-    srv.listen(port, '0.0.0.0', () => srv.close(() => resolve(true)));
-  });
-}
+/** The secure port of a hall server lies this far above its hall port. */
+export const SECURE_OFFSET = 363;
 
-/** A free hall port whose secure port (+363) is free as well. */
-export async function freePort(): Promise<number> {
-  for (;;) {
-    const p = 20000 + Math.floor(Math.random() * 20000);
-    if ((await portFree(p)) && (await portFree(p + 363))) return p;
-  }
+/**
+ * A free hall port whose secure port is free as well, claimed for this test process: tests running
+ * at the same time never pick the same one.
+ */
+export function freePort(): Promise<number> {
+  return claimPortPair(SECURE_OFFSET);
 }
 
 export function tempDir(prefix = 'zal-'): string {
