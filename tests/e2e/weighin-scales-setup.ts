@@ -40,7 +40,7 @@ export function useScalesPage(): HallFixture & { readonly page: Page } {
       await p.waitForSelector('[data-act="sclOn"]');
     }
     await p.evaluate(() => {
-      Object.assign(window.__serial, { weight: null, busy: false, cancelChooser: false, writes: [] });
+      Object.assign(window.__serial, { weight: null, busy: false, cancelChooser: false, writes: [], writeTimes: [] });
       localStorage.removeItem('vesy_scale');
     });
     await p.reload();

@@ -28,11 +28,11 @@ describe('connecting', () => {
     expect(s.chooserShown).toBe(1);
     expect(await chip(page)).toBe('подключены');
     expect(await page.isVisible('[data-act="sclPut"][data-id="aw1"]')).toBe(true);
-    // Never more often than every 350 ms; a loaded machine may only make the polls come later.
-    await page.waitForTimeout(1100);
-    expect((await serialState(page)).writes.length).toBeLessThanOrEqual(5);
+    // Never more often than every 350 ms: the k-th poll no sooner than (k + 1) × 350 ms after the
+    // port opened. A loaded machine may only make the polls come later.
     await page.waitForFunction(() => window.__serial.writes.length >= 3, null, { timeout: 10_000 });
-    const polls = (await serialState(page)).writes;
+    const { writes: polls, writeTimes, openedAt } = await serialState(page);
+    writeTimes.forEach((t, k) => expect(t - openedAt).toBeGreaterThanOrEqual((k + 1) * 350 - 20));
     expect(polls.every((w) => w.length === 1 && w[0] === 0x4a)).toBe(true);
   });
 
@@ -84,7 +84,9 @@ describe('losing the port', () => {
     const writes = (await serialState(page)).writes.length;
     await page.waitForTimeout(1000);
     expect((await serialState(page)).writes.length).toBe(writes);
-    // The port already granted is taken again without the chooser.
+    // The port already granted is taken again without the chooser. The scales come back empty,
+    // or a poll answered before the chip is read would show «взвешивание идёт».
+    await page.evaluate(() => (window.__serial.weight = null));
     await connectScales(page);
     expect((await serialState(page)).chooserShown).toBe(1);
     expect(await chip(page)).toBe('подключены');

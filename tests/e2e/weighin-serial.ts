@@ -16,6 +16,9 @@ export interface FakeSerialState {
   chooserShown: number;
   lastOpen: Record<string, unknown> | null;
   writes: number[][];
+  /** When each write came and when the port was last opened (performance.now() of the page). */
+  writeTimes: number[];
+  openedAt: number;
   isOpen: boolean;
 }
 
@@ -38,6 +41,8 @@ function fakeSerial(): void {
     chooserShown: 0,
     lastOpen: null as Record<string, unknown> | null,
     writes: [] as number[][],
+    writeTimes: [] as number[],
+    openedAt: 0,
     isOpen: false,
     port: null as unknown as FakePort,
   };
@@ -57,6 +62,7 @@ function fakeSerial(): void {
       if (state.busy) throw new DOMException('Failed to open serial port.', 'NetworkError');
       state.lastOpen = options;
       state.opens++;
+      state.openedAt = performance.now();
       state.isOpen = true;
       this.readable = new ReadableStream<Uint8Array>({
         start: (c) => {
@@ -69,6 +75,7 @@ function fakeSerial(): void {
       this.writable = new WritableStream<Uint8Array>({
         write: (chunk) => {
           state.writes.push(Array.from(chunk));
+          state.writeTimes.push(performance.now());
           if (chunk.length === 1 && chunk[0] === 0x4a && state.weight) {
             const f = mk2Frame(state.weight.kg, state.weight.stable);
             if (state.split) {
