@@ -45,11 +45,13 @@ async function serverAthletes(): Promise<Record<string, any>> {
 }
 
 async function waitServerCount(n: number): Promise<void> {
+  let had = 0;
   for (let i = 0; i < 200; i++) {
-    if (Object.keys(await serverAthletes()).length === n) return;
+    had = Object.keys(await serverAthletes()).length;
+    if (had === n) return;
     await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error(`the server never had ${n} athletes`);
+  throw new Error(`the server never had ${n} athletes (it has ${had})`);
 }
 
 /** The reader and column recognition of the page itself, on one file. */
