@@ -10,7 +10,7 @@ ZAL      := $(BUILD)/zal
 PORT     ?= 8080
 JOBS     ?= $(shell nproc)
 
-.PHONY: deps build native asan tsa client zal run test test-cpp test-js lint bench clean
+.PHONY: deps build native asan tsa client zal run test test-cpp test-js test-unit test-server test-e2e lint bench clean
 
 deps:
 	@scripts/install-deps
@@ -51,15 +51,27 @@ lint: deps
 test-cpp: asan
 	@ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-# Server and browser tests start the sanitizer build of the real server.
-test-js: asan client
+test-unit: deps
 	@npm run --silent --if-present test:unit
-	@HALL_SERVER=$(abspath $(ASAN)/hall-server/server-zala) PAGE=$(abspath $(BUILD)/client/index.html) \
-	  npm run --silent test:server
-	@HALL_SERVER=$(abspath $(ASAN)/hall-server/server-zala) PAGE=$(abspath $(BUILD)/client/index.html) \
-	  npm run --silent --if-present test:e2e
 
-test: lint tsa test-cpp test-js
+# Server and browser tests start the sanitizer build of the real server.
+TEST_ENV := HALL_SERVER=$(abspath $(ASAN)/hall-server/server-zala) PAGE=$(abspath $(BUILD)/client/index.html)
+
+test-server: asan client
+	@$(TEST_ENV) npm run --silent test:server
+
+test-e2e: asan client
+	@$(TEST_ENV) npm run --silent --if-present test:e2e
+
+test-js: test-unit test-server test-e2e
+
+# The suites side by side in two rounds: the checks, the builds and the unit tests; then the tests
+# of the sanitizer build. The browser tests never run beside the compilers, whose load would make
+# timings in the page drift. Each suite's output is printed whole when it ends; -k runs every suite
+# of a round even when one fails.
+test: deps
+	@$(MAKE) --no-print-directory -k -j 5 --output-sync=target lint tsa asan client test-unit
+	@$(MAKE) --no-print-directory -k -j 3 --output-sync=target test-cpp test-server test-e2e
 
 bench: native
 	@cmake --build $(NATIVE) --target hall_bench_lock -j $(JOBS)

@@ -6,6 +6,8 @@ export default defineConfig({
   test: {
     include: ['client/**/*.test.ts', 'tests/build/**/*.test.ts'],
     environment: 'node',
-    testTimeout: 10_000,
+    // The property tests run hundreds of random cases: a few seconds alone, several times that
+    // beside the compilers of make test. The limit only catches a hang.
+    testTimeout: 60_000,
   },
 });
