@@ -9,6 +9,8 @@ TSA      := $(BUILD)/tsa
 ZAL      := $(BUILD)/zal
 PORT     ?= 8080
 JOBS     ?= $(shell nproc)
+# make test builds at a lower priority, so that the tests running beside the compilers keep pace.
+NICE     ?=
 
 .PHONY: deps build native asan tsa client zal run test test-cpp test-js test-unit test-server test-e2e lint bench clean
 
@@ -23,13 +25,13 @@ native: deps
 # The tests use a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
-	@cmake --build $(ASAN) -j $(JOBS)
+	@$(NICE) cmake --build $(ASAN) -j $(JOBS)
 
 # Clang checks that the store is touched only under its lock (thread-safety annotations). The hall
 # server's programs are built with it for the check alone; the tests run the GCC builds.
 tsa: deps
 	@cmake -S . -B $(TSA) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTHREAD_SAFETY=ON >/dev/null
-	@cmake --build $(TSA) -j $(JOBS) --target server-zala hall_server_tests hall_bench_lock
+	@$(NICE) cmake --build $(TSA) -j $(JOBS) --target server-zala hall_server_tests hall_bench_lock
 
 client: deps
 	@npm run --silent --if-present build
@@ -65,12 +67,12 @@ test-e2e: asan client
 
 test-js: test-unit test-server test-e2e
 
-# The suites side by side in two rounds: the checks, the builds and the unit tests; then the tests
-# of the sanitizer build. The browser tests never run beside the compilers, whose load would make
-# timings in the page drift. Each suite's output is printed whole when it ends; -k runs every suite
-# of a round even when one fails.
+# The suites side by side in two rounds: the checks, the builds (at a lower priority) and the unit
+# tests; then the tests of the sanitizer build. The browser tests never run beside the compilers,
+# whose load would make timings in the page drift. Each suite's output is printed whole when it
+# ends; -k runs every suite of a round even when one fails.
 test: deps
-	@$(MAKE) --no-print-directory -k -j 5 --output-sync=target lint tsa asan client test-unit
+	@$(MAKE) --no-print-directory -k -j 5 --output-sync=target NICE="nice -n 10" lint tsa asan client test-unit
 	@$(MAKE) --no-print-directory -k -j 3 --output-sync=target test-cpp test-server test-e2e
 
 bench: native

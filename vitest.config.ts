@@ -6,8 +6,9 @@ export default defineConfig({
   test: {
     include: ['client/**/*.test.ts', 'tests/build/**/*.test.ts'],
     environment: 'node',
-    // The property tests run hundreds of random cases: a few seconds alone, several times that
-    // beside the compilers of make test. The limit only catches a hang.
-    testTimeout: 60_000,
+    // The property tests run hundreds of random cases: a few seconds alone, many times that on a
+    // loaded machine. The limits only catch a hang.
+    testTimeout: 120_000,
+    hookTimeout: 60_000,
   },
 });
