@@ -1,5 +1,6 @@
 // The application entry: the shell first, then every part of the application installs its
 // routes, actions and hooks, in this order; then the page starts.
+import { installCompetition } from './competition';
 import { JE } from './foundation/je';
 import { installDevices } from './foundation/devices';
 import { installLinks } from './foundation/links';
@@ -16,6 +17,7 @@ installSettings();
 installSignal();
 installAthletes();
 installWeighin();
+installCompetition();
 installDevices();
 installLinks();
 installMatBoards();

@@ -13,12 +13,6 @@ export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.ta
 export function definePlannedRoutes(): void {
   defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true });
   defineRoute({
-    id: 'setki',
-    title: (s) => (s.mode === 'kom' ? 'Жеребьёвка и командные встречи' : 'Жеребьёвка и протоколы'),
-    nav: 50,
-    headJudge: true,
-  });
-  defineRoute({
     id: 'tatami',
     title: (s) => JE().sportWords(s.sport, s.disc).panel,
     nav: 60,

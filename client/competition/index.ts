@@ -1,0 +1,82 @@
+// The draw and protocols screen (`setki`): categories, the draw, brackets with results by hand,
+// places, and the mats' schedule. The protocol and plan documents register their own actions.
+import { defineRoute, registerActions, registerChanges, registerSubmits, render } from '../foundation';
+import { catSel, catSys, catTat, drawAll, drawOne, swap, swapCancel } from './draw-actions';
+import { fixPlacesDialog, manualOrder, resetPlaces, saveOrder, savePlaces, tie } from './places-dialogs';
+import { clearRes, openMatch, saveManual } from './result-dialog';
+import { finalsHold, finalsOpenNow, matGsel, spread } from './schedule-actions';
+import { setkiScreen } from './screen';
+import { seedsClear, seedsEdit, seedsSave } from './seeds-dialog';
+import { setkiState } from './state';
+
+export { protocolBody, rosterText, soloText } from './view/body';
+export { viewCtx, liveBouts, type CategoryEntry, type ViewCtx, type ViewOptions } from './view/context';
+export { placesList } from './view/places';
+export { boutBox } from './view/bout-box';
+export { scoreText, timeText, originText } from './view/texts';
+
+function reveal(): void {
+  const st = setkiState.get();
+  if (!st.reveal) return;
+  st.reveal = false;
+  const card = document.getElementById('catView');
+  if (!card) return;
+  // Just below the sticky header, whatever its height on this screen.
+  const header = document.getElementById('top')?.getBoundingClientRect().height ?? 0;
+  window.scrollTo({ top: card.getBoundingClientRect().top + window.scrollY - header - 8 });
+}
+
+export function installCompetition(): void {
+  defineRoute({
+    id: 'setki',
+    title: (s) => (s.mode === 'kom' ? 'Жеребьёвка и командные встречи' : 'Жеребьёвка и протоколы'),
+    nav: 50,
+    headJudge: true,
+    screen: setkiScreen,
+    slice: setkiState,
+    afterRender: reveal,
+  });
+  registerActions({
+    catSel: (d) => catSel(d.id),
+    drawOne: (d) => drawOne(d.id),
+    drawAll: () => drawAll(),
+    swap: (d) => swap(d.id, Number(d.i)),
+    swapCancel: () => swapCancel(),
+    seedsEdit: (d) => seedsEdit(d.id),
+    seedsClear: (_d, el) => seedsClear(el),
+    seedsApply: (_d, el) => seedsSave(el.closest('form'), true),
+    openMatch: (d) => openMatch(d.id, d.m),
+    clearRes: (d) => clearRes(d.id, d.m),
+    tie: (d) => tie(d.id, d.g, d.a, d.b),
+    manualOrder: (d) => manualOrder(d.id, d.g),
+    fixPlaces: (d) => fixPlacesDialog(d.id),
+    resetPlaces: (d) => resetPlaces(d.id),
+    spread: () => spread(),
+    finalsOpenNow: () => finalsOpenNow(),
+    finalsHold: () => finalsHold(),
+    planFold: () => {
+      const st = setkiState.get();
+      st.planFolded = !st.planFolded;
+      render();
+    },
+  });
+  registerChanges({
+    catSys: (el) => catSys(el),
+    catTat: (el) => catTat(el),
+    matGsel: (el) => matGsel(el),
+    setkiAge: (el) => {
+      setkiState.get().age = el.value;
+      render();
+    },
+    setkiG: (el) => {
+      setkiState.get().g = el.value;
+      render();
+    },
+  });
+  registerSubmits({
+    saveManual: (form) => saveManual(form),
+    seedsSave: (form) => seedsSave(form, false),
+    saveOrder: (form) => saveOrder(form),
+    savePlaces: (form) => savePlaces(form),
+  });
+}

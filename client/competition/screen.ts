@@ -1,0 +1,21 @@
+// The draw screen (route `setki`): the final block, the plan of the mats, the category list and
+// the chosen category. In team mode the team competitions take the route.
+import { JE, html, type SafeHtml, type ScreenContext } from '../foundation';
+import { categoryCard } from './category-card';
+import { emptyCard, filtered, listCard } from './list';
+import { finalsCard, planCard } from './schedule-cards';
+import type { SetkiState } from './state';
+
+function teamPlaceholder(): SafeHtml {
+  return html`<section class="card placeholder" data-placeholder="kom"><h2>Жеребьёвка и командные встречи</h2><p>Командные встречи (составы команд, жеребьёвка встреч и командные протоколы) появятся в одной из следующих сборок программы.</p><p class="mute">Личные категории разыгрываются здесь в режиме «Лично-командные» (вкладка «Турнир», поле «Характер соревнований»).</p></section>`;
+}
+
+export function setkiScreen(ctx: ScreenContext, st: SetkiState): SafeHtml {
+  const s = ctx.settings;
+  if (s.mode === 'kom') return teamPlaceholder();
+  const list = JE().categoryList(ctx.state.athletes, ctx.state.cats, s);
+  if (!list.length) return emptyCard();
+  const shown = filtered(list, st);
+  const cat = ctx.ui.cat ? list.find((c) => c.id === ctx.ui.cat) : undefined;
+  return html`${finalsCard(list, s)}${planCard(list, s, st)}${listCard(ctx, st, list, shown)}${cat ? categoryCard(ctx, st, cat, shown.includes(cat) ? shown : list) : ''}`;
+}
