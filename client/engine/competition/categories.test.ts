@@ -127,6 +127,21 @@ describe('draw and save of a category', () => {
     const clubs = { a1: { club: 'K' }, a2: { club: 'k ' }, a3: { club: 'L' }, a4: { club: '' } };
     expect([...slotClashes({ ...c, slots: ['a1', 'a2', 'a3', 'a4'] }, clubs).positions]).toEqual([0, 1]);
   });
+
+  it('lays the first round of a points system out again after an exchange, never once a bout is fought', () => {
+    const sambo = settingsFor('sambo');
+    const c = drawn('lose2', 5, 3, { settings: sambo });
+    const pairs = (cat: Category) => resolver(cat, sambo).bouts.map((b) => [resolver(cat, sambo).st[b.id]!.a, resolver(cat, sambo).st[b.id]!.b]);
+    // Positions 0 and 1 are in different subgroups (even and odd positions).
+    const sw = swapSlots(c, 0, 1);
+    const A = sw.pgroups!.A!.map((i) => sw.slots![i]);
+    for (const [a, b] of pairs(sw)) expect(A.includes(a!)).toBe(A.includes(b!));
+    expect(pairs(sw)).not.toEqual(pairs(c));
+    // Everybody is in round 1 once: in a bout or free.
+    expect([...pairs(sw).flat(), ...sw.byes!.map((b) => b.id)].sort()).toEqual(c.slots!.filter(Boolean).sort());
+    const fought = result(c, c.matches![0]!.id, { win: 'a' }, sambo);
+    expect(swapSlots(fought, 0, 1).matches).toBe(fought.matches);
+  });
 });
 
 describe('team standings', () => {

@@ -9,6 +9,7 @@ import { isAthlete, resolver } from './resolver';
 import { isPow2 } from './seeding';
 import type { Bout, Category } from './types';
 import { conflictScore } from './draw';
+import { pointsRoundOne } from './points-systems';
 
 const ZERO_SCORE: Readonly<Record<string, Readonly<Record<string, number>>>> = {
   judo: { i: 0, w: 0, y: 0, s: 0, h: 0 },
@@ -135,14 +136,26 @@ export function seedsAfterDraw(cat: Pick<Category, 'seedsAt' | 'drawnAt'>): bool
   return !!cat.drawnAt && typeof cat.seedsAt === 'number' && cat.seedsAt > cat.drawnAt;
 }
 
-/** Exchanges two draw positions; bouts that refer to positions follow at once. */
+/**
+ * Exchanges two draw positions; bouts that refer to positions follow at once. The two points
+ * systems name their first-round athletes directly, so while nothing is fought there round 1 is
+ * laid out again from the exchanged positions (the exchange would otherwise change nothing).
+ */
 export function swapSlots(cat: Category, i: number, j: number): Category {
   const slots = Array.isArray(cat.slots) ? cat.slots.slice() : [];
   if (!Number.isInteger(i) || !Number.isInteger(j) || i < 0 || j < 0 || i >= slots.length || j >= slots.length) return cat;
   const x = slots[i]!;
   slots[i] = slots[j]!;
   slots[j] = x;
-  return { ...cat, slots };
+  const out: Category = { ...cat, slots };
+  const system = cat.system;
+  const matches = Array.isArray(cat.matches) ? cat.matches : [];
+  if ((system === 'pen6' || system === 'lose2') && cat.pgroups && typeof cat.pgroups === 'object' && !matches.some((b) => b?.res)) {
+    const first = pointsRoundOne(system, slots, cat.pgroups);
+    out.matches = first.matches;
+    out.byes = first.byes;
+  }
+  return out;
 }
 
 /**
