@@ -4,6 +4,7 @@ import { JE, PRODUCT_TITLE, buildSport, html, referenceYear, type SafeHtml, type
 import { agesCard } from './ages-table';
 import { hallScreensCard } from './hall-screens';
 import { regulationsCard } from './regulations-form';
+import { timeEstimateCard } from './time-estimate';
 import type { TurnirState } from './state';
 import { tileCounts, tilesHtml } from './tiles';
 
@@ -32,7 +33,7 @@ export function settingsScreen(ctx: ScreenContext, st: TurnirState): SafeHtml {
   const year = referenceYear(ctx.state.settings);
   return html`${ctx.state.settings?.demo ? sampleNote() : ''}${tilesHtml(tileCounts(ctx.state, s))}${regulationsCard(st, s, buildSport())}${hallScreensCard(
     ctx,
-  )}${agesCard(st, s, year)}`;
+  )}${timeEstimateCard(ctx)}${agesCard(st, s, year)}`;
 }
 
 export function turnirScreen(ctx: ScreenContext, st: TurnirState): SafeHtml {
