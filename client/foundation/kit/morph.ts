@@ -1,6 +1,7 @@
 // The view is patched in place, never replaced: a keyed DOM morph (morphdom) turns the markup on
 // the page into the new markup, element by element, so focus, caret, selection, scroll and open
-// pickers survive and an unchanged row costs nothing. Elements are matched by `id` or `data-key`.
+// pickers survive and an unchanged row costs nothing. Elements are matched by `id` or `data-key`;
+// one whose `data-v` is the same as before is not compared at all.
 import morphdom from 'morphdom';
 import type { SafeHtml } from './html';
 
@@ -27,6 +28,10 @@ export function patch(target: HTMLElement, markup: SafeHtml, opts: { self?: bool
     childrenOnly: !opts.self,
     getNodeKey: key,
     onBeforeElUpdated(from, to) {
+      // An element that says it is drawn from the same inputs as before (`data-v`) is left as it
+      // is, children and all: big views then cost only what changed.
+      const v = (to as Element).getAttribute('data-v');
+      if (v !== null && v === from.getAttribute('data-v')) return false;
       // What the user is typing stays as typed (with its caret); the rest of the element follows.
       if (editedField(from, active)) (to as HTMLInputElement | HTMLTextAreaElement).value = from.value;
       return true;

@@ -61,6 +61,8 @@ export interface RowsOptions<T> {
   row: (item: T) => SafeHtml;
   /** Columns of the table, for the empty rows. */
   columns: number;
+  /** Drawn whole up to this many rows (WHOLE_LIST_MAX unless a list's rows are heavy). */
+  whole?: number;
 }
 
 function pad(rows: number, g: { rowPx: number }, columns: number): SafeHtml {
@@ -70,7 +72,7 @@ function pad(rows: number, g: { rowPx: number }, columns: number): SafeHtml {
 
 /** The rows of a table body (`<tbody data-rows="list">…</tbody>` is the caller's). */
 export function rows<T>(items: readonly T[], o: RowsOptions<T>): SafeHtml {
-  if (items.length <= WHOLE_LIST_MAX) {
+  if (items.length <= (o.whole ?? WHOLE_LIST_MAX)) {
     lists.delete(o.list);
     return join(items.map(o.row));
   }
