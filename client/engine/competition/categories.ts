@@ -48,18 +48,18 @@ export function categoryTitle(cat: Pick<Category, 'age' | 'g' | 'w' | 'stage'>, 
 
 const sortedKey = (ids: readonly unknown[]) => ids.map(String).sort().join('\n');
 
-const entryCache = new WeakMap<object, { rosterKey: string; settings: Settings; entry: CategoryEntry }>();
+const entryCache = new WeakMap<object, { roster: string[]; rosterKey: string; settings: Settings; entry: CategoryEntry }>();
 
 function makeEntry(stored: Category | undefined, ident: Record<string, unknown>, roster: string[], settings: Settings): CategoryEntry {
+  // The same roster array (the athletes did not change) needs no comparison.
+  const hit = stored ? entryCache.get(stored) : undefined;
+  if (hit && hit.settings === settings && hit.roster === roster) return hit.entry;
   const rosterKey = roster.join('\n');
-  if (stored) {
-    const hit = entryCache.get(stored);
-    if (hit && hit.rosterKey === rosterKey && hit.settings === settings) return hit.entry;
-  }
+  if (hit && hit.settings === settings && hit.rosterKey === rosterKey) return hit.entry;
   const e = { system: 'auto', tatami: 0, order: 999, matches: [], slots: [], ...(stored ?? {}), ...ident, roster } as CategoryEntry;
   e.stale = !!e.drawnAt && sortedKey(Array.isArray(e.ath) ? e.ath : []) !== sortedKey(roster);
   e.title = categoryTitle(e, settings);
-  if (stored) entryCache.set(stored, { rosterKey, settings, entry: e });
+  if (stored) entryCache.set(stored, { roster, rosterKey, settings, entry: e });
   return e;
 }
 
@@ -103,29 +103,48 @@ function sameItems(x: readonly Category[] | undefined, y: readonly Category[] | 
  * age group, gender and weight. Derived fields (`roster`, `stale`, `title`) are never stored.
  * Memoised by the identity of the collections and of the settings.
  */
+/** Weighed-in athletes by category id, in name order: rebuilt only when the athletes change. */
+const rosterCache = new WeakMap<object, { games: boolean; rosters: Map<string, { ident: Record<string, unknown>; roster: string[] }> }>();
+
+function rostersOf(athletes: Athletes, games: boolean): Map<string, { ident: Record<string, unknown>; roster: string[] }> {
+  const hit = rosterCache.get(athletes);
+  if (hit && hit.games === games) return hit.rosters;
+  const groups = new Map<string, { ident: Record<string, unknown>; roster: Athlete[] }>();
+  for (const ath of Object.values(athletes)) {
+    if (!ath || ath.status !== 'ok' || !ath.cat || !ath.age) continue;
+    const base = catId(ath.age, ath.g, ath.cat);
+    const ids = games ? STAGES.map((s) => ({ id: `${base}-${s.key}`, base, stage: s.key })) : [{ id: base }];
+    for (const x of ids) {
+      let r = groups.get(x.id);
+      if (!r) groups.set(x.id, (r = { ident: { ...x, age: ath.age, g: ath.g, w: ath.cat }, roster: [] }));
+      r.roster.push(ath);
+    }
+  }
+  const rosters = new Map<string, { ident: Record<string, unknown>; roster: string[] }>();
+  for (const [id, r] of groups) {
+    const roster = r.roster.sort((x, y) => cmpText(String(x.name ?? ''), String(y.name ?? '')) || (x.id < y.id ? -1 : 1)).map((x) => x.id);
+    rosters.set(id, { ident: r.ident, roster });
+  }
+  rosterCache.set(athletes, { games, rosters });
+  return rosters;
+}
+
+/**
+ * The category list: every category some weighed-in athlete belongs to, every stored category
+ * (an emptied one with an empty roster), and the team-match pseudo-categories, sorted by stage,
+ * age group, gender and weight. Derived fields (`roster`, `stale`, `title`) are never stored.
+ * Memoised by the identity of the collections and of the settings; the rosters by the athletes
+ * alone, so a result written into a category does not group the athletes again.
+ */
 export function categoryList(athletes: Athletes, cats: StoredCats, settings: Settings, teamCats?: readonly Category[]): CategoryEntry[] {
   const a = athletes ?? {};
   const c = cats ?? {};
   const hit = listCache.get(a);
   if (hit && hit.cats === c && hit.settings === settings && sameItems(hit.teamCats, teamCats)) return hit.list;
 
-  const games = settings?.sport === 'games';
-  const rosters = new Map<string, { ident: Record<string, unknown>; roster: Athlete[] }>();
-  for (const ath of Object.values(a)) {
-    if (!ath || ath.status !== 'ok' || !ath.cat || !ath.age) continue;
-    const base = catId(ath.age, ath.g, ath.cat);
-    const ids = games ? STAGES.map((s) => ({ id: `${base}-${s.key}`, base, stage: s.key })) : [{ id: base }];
-    for (const x of ids) {
-      let r = rosters.get(x.id);
-      if (!r) rosters.set(x.id, (r = { ident: { ...x, age: ath.age, g: ath.g, w: ath.cat }, roster: [] }));
-      r.roster.push(ath);
-    }
-  }
+  const rosters = rostersOf(a, settings?.sport === 'games');
   const list: CategoryEntry[] = [];
-  for (const [id, r] of rosters) {
-    const roster = r.roster.sort((x, y) => cmpText(String(x.name ?? ''), String(y.name ?? '')) || (x.id < y.id ? -1 : 1)).map((x) => x.id);
-    list.push(makeEntry(c[id], r.ident, roster, settings));
-  }
+  for (const [id, r] of rosters) list.push(makeEntry(c[id], r.ident, r.roster, settings));
   for (const [id, stored] of Object.entries(c)) {
     if (!stored || rosters.has(id) || isTeamCategory(stored)) continue;
     const parsed = identityFromId(id);
