@@ -47,9 +47,9 @@ function headButtons(ctx: ScreenContext, cat: CategoryEntry, list: readonly Cate
 }
 
 /** The chosen category's card; `list` is the category list as filtered (for ‹ and ›). */
-export function categoryCard(ctx: ScreenContext, st: SetkiState, cat: CategoryEntry, list: readonly CategoryEntry[]): SafeHtml {
+export function categoryCard(ctx: ScreenContext, st: SetkiState, cat: CategoryEntry, list: readonly CategoryEntry[], shown?: ReadonlySet<string>): SafeHtml {
   const je = JE();
-  const v = viewCtx(cat, ctx.settings, ctx.state, { print: false, displayName });
+  const v = viewCtx(cat, ctx.settings, ctx.state, { print: false, displayName, shown });
   const drawn = je.isDrawn(cat);
   const system = drawn ? je.systemLabel(cat.system) : '';
   let body: SafeHtml;

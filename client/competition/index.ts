@@ -26,6 +26,16 @@ function reveal(): void {
   window.scrollTo({ top: card.getBoundingClientRect().top + window.scrollY - header - 8 });
 }
 
+/** A touched selector of the category list gets all its options before it opens. */
+function warm(ev: Event): void {
+  const el = (ev.target as Element | null)?.closest?.('select[data-lazy]');
+  const id = el instanceof HTMLElement ? el.dataset.id : undefined;
+  const st = setkiState.get();
+  if (!id || st.hot === id) return;
+  st.hot = id;
+  render();
+}
+
 export function installCompetition(): void {
   defineRoute({
     id: 'setki',
@@ -73,6 +83,8 @@ export function installCompetition(): void {
       render();
     },
   });
+  document.addEventListener('pointerdown', warm, true);
+  document.addEventListener('focusin', warm, true);
   registerSubmits({
     saveManual: (form) => saveManual(form),
     seedsSave: (form) => seedsSave(form, false),

@@ -3,6 +3,7 @@
 import { JE, html, options, rows, words, type EffectiveSettings, type SafeHtml, type ScreenContext } from '../foundation';
 import type { SetkiState } from './state';
 import type { CategoryEntry } from './view/context';
+import { versioned } from './view/versioned';
 
 /** The categories the filters leave. */
 export function filtered(list: readonly CategoryEntry[], st: Pick<SetkiState, 'age' | 'g'>): CategoryEntry[] {
@@ -25,37 +26,41 @@ export function titleParts(cat: CategoryEntry, s: EffectiveSettings): [string, s
   return [je.weightLabel(cat.w), je.categoryTitle({ ...cat, w: '' }, s).replace(/,\s*$/, '')];
 }
 
-function systemSelect(cat: CategoryEntry, s: EffectiveSettings): SafeHtml {
+function systemSelect(cat: CategoryEntry, s: EffectiveSettings, full: boolean): SafeHtml {
   const je = JE();
   const games = s.sport === 'games';
   const shown = games ? 'fours' : je.shownChoice(cat);
-  const opts = je.systemOptions(cat.roster.length, s.sport).map(
+  const all = je.systemOptions(cat.roster.length, s.sport);
+  const opts = (full ? all : all.filter((o) => o.key === shown)).map(
     (o) => html`<option value="${o.key}"${o.key === shown ? html` selected` : ''}${o.disabled && o.key !== shown ? html` disabled` : ''}>${o.label}</option>`,
   );
-  return html`<select class="sys" data-chg="catSys" data-id="${cat.id}" aria-label="Система"${games ? html` disabled` : ''}>${opts}</select>`;
+  return html`<select class="sys" data-chg="catSys" data-id="${cat.id}" aria-label="Система"${games ? html` disabled` : ''}${full ? '' : html` data-lazy="1"`}>${opts}</select>`;
 }
 
-function matSelect(cat: CategoryEntry, s: EffectiveSettings): SafeHtml {
+function matSelect(cat: CategoryEntry, s: EffectiveSettings, full: boolean): SafeHtml {
   const n = JE().matCount(s);
   const cur = Number(cat.tatami) || 0;
   const list: [string, string][] = [['0', '—']];
   for (let m = 1; m <= Math.max(n, cur); m++) list.push([String(m), String(m)]);
-  return html`<select class="mat" data-chg="catTat" data-id="${cat.id}" aria-label="${words().mat}">${options(list, String(cur))}</select>`;
+  const shown = full ? list : list.filter(([v]) => v === String(cur));
+  return html`<select class="mat" data-chg="catTat" data-id="${cat.id}" aria-label="${words().mat}"${full ? '' : html` data-lazy="1"`}>${options(shown, String(cur))}</select>`;
 }
 
 function printable(cat: CategoryEntry): boolean {
   return !!cat.drawnAt && cat.system !== 'solo' && ((cat.matches?.length ?? 0) > 0 || Object.keys(cat.groups ?? {}).length > 0);
 }
 
-function row(ctx: ScreenContext, cat: CategoryEntry, index: number): SafeHtml {
+function row(ctx: ScreenContext, st: SetkiState, cat: CategoryEntry, index: number, shown?: ReadonlySet<string>): SafeHtml {
+  const full = st.hot === cat.id;
   const s = ctx.settings;
   const [weight, rest] = titleParts(cat, s);
   const drawn = !!cat.drawnAt;
   const sel = ctx.ui.cat === cat.id;
-  return html`<tr data-key="${`cat-${cat.id}`}"${sel ? html` class="sel"` : ''}><td class="n">${index + 1}</td><td><button type="button" class="linkbtn cat-name" data-act="catSel" data-id="${cat.id}"><b>${weight}</b> <span class="mute">${rest}</span></button></td><td class="n">${cat.roster.length}</td><td>${systemSelect(
+  return versioned(html`<tr data-key="${`cat-${cat.id}`}"${sel ? html` class="sel"` : ''}><td class="n">${index + 1}</td><td><button type="button" class="linkbtn cat-name" data-act="catSel" data-id="${cat.id}"><b>${weight}</b> <span class="mute">${rest}</span></button></td><td class="n">${cat.roster.length}</td><td>${systemSelect(
     cat,
     s,
-  )}</td><td>${matSelect(cat, s)}</td><td>${progressChip(cat, s)}</td><td class="acts">${
+    full,
+  )}</td><td>${matSelect(cat, s, full)}</td><td>${progressChip(cat, s)}</td><td class="acts">${
     cat.roster.length
       ? html`<button type="button" class="btn small" data-act="drawOne" data-id="${cat.id}">${drawn ? 'Жеребить заново' : 'Жеребить'}</button>`
       : ''
@@ -63,7 +68,7 @@ function row(ctx: ScreenContext, cat: CategoryEntry, index: number): SafeHtml {
     printable(cat)
       ? html`<button type="button" class="btn small" data-act="chessOne" data-id="${cat.id}">Протокол</button><button type="button" class="btn small" data-act="startProto" data-id="${cat.id}">Стартовый протокол</button>`
       : ''
-  }</td></tr>`;
+  }</td></tr>`, shown);
 }
 
 function filters(ctx: ScreenContext, st: SetkiState): SafeHtml {
@@ -75,7 +80,13 @@ function filters(ctx: ScreenContext, st: SetkiState): SafeHtml {
 }
 
 /** The card of the category list. */
-export function listCard(ctx: ScreenContext, st: SetkiState, all: readonly CategoryEntry[], shown: readonly CategoryEntry[]): SafeHtml {
+export function listCard(
+  ctx: ScreenContext,
+  st: SetkiState,
+  all: readonly CategoryEntry[],
+  shown: readonly CategoryEntry[],
+  onPage?: ReadonlySet<string>,
+): SafeHtml {
   const je = JE();
   const drawn = all.filter((c) => je.isDrawn(c)).length;
   const athletes = shown.reduce((n, c) => n + c.roster.length, 0);
@@ -87,8 +98,10 @@ export function listCard(ctx: ScreenContext, st: SetkiState, all: readonly Categ
       }</th><th>Ход</th><th></th></tr></thead><tbody data-rows="setki-cats">${rows(shown, {
         list: 'setki-cats',
         columns: 7,
+        // Each row holds two selectors and three buttons: past 60 only the rows near the screen.
+        whole: 60,
         key: (c) => `cat-${c.id}`,
-        row: (c) => row(ctx, c, index.get(c.id) ?? 0),
+        row: (c) => row(ctx, st, c, index.get(c.id) ?? 0, onPage),
       })}</tbody></table></div>`
     : html`<p class="mute">Нет категорий по выбранным условиям.</p>`;
   return html`<section class="card cat-list" id="catList"><div class="row cl-head"><h2>Категории</h2><span class="mute">${counts}</span><span class="grow"></span>${filters(

@@ -17,9 +17,9 @@ export function openMatch(id: string | undefined, m: string | undefined): void {
   const side = (k: 'a' | 'b') => {
     const who = k === 'a' ? st.a : st.b;
     const club = state.athletes[who]?.club ?? '';
-    return html`<label class="winpick ${k}"><input type="radio" name="winpick" value="${k}"${res?.win === k ? html` checked` : ''}><span class="wp-name">${displayName(
+    return html`<label class="winpick ${k}"><input type="radio" name="winpick" value="${k}"${res?.win === k ? html` checked` : ''}><span class="wp-card"><span class="wp-name">${displayName(
       state.athletes[who]?.name ?? '',
-    )}</span><span class="wp-side">${k === 'a' ? w.sideA : w.sideB}</span>${club ? html`<small>${club}</small>` : ''}</label>`;
+    )}</span><span class="wp-side">${k === 'a' ? w.sideA : w.sideB}</span>${club ? html`<small>${club}</small>` : ''}</span></label>`;
   };
   const types = je.winTypes(s.sport).map(([k, label]) => html`<option value="${k}"${(res?.type ?? '') === k ? html` selected` : ''}>${label}</option>`);
   const cancel = bout?.res

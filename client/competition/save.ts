@@ -2,6 +2,7 @@
 // category stays as it was on this screen; success is reported only after that check.
 import { JE, settings, state, store, toast, type Category } from '../foundation';
 import type { CategoryEntry } from './view/context';
+import { redrawAll } from './view/versioned';
 
 export const NOT_TAKEN = 'изменение не принято (нет доступа к изменению или программа открыта только для чтения)';
 
@@ -24,12 +25,14 @@ export async function saveCategory(cat: Category, what: string): Promise<boolean
   try {
     const w = store().set('cats', doc.id, doc);
     if (!w.applied) {
+      redrawAll();
       toast(`${what}: ${NOT_TAKEN}.`, 6000);
       return false;
     }
     await w;
     return true;
   } catch (e) {
+    redrawAll();
     toast(`${what}: ${e instanceof Error ? e.message : String(e)}`, 6000);
     return false;
   }
@@ -53,6 +56,7 @@ export async function saveCategories(label: string, docs: readonly Category[]): 
     error = e instanceof Error ? e.message : String(e);
   }
   let failed = docs.filter((d) => applied.get(d.id) !== true).length;
+  if (failed || error) redrawAll();
   if (error && failed === 0) failed = docs.length;
   return { failed, error };
 }

@@ -1,7 +1,8 @@
 // The mats' schedule from the draw screen: the distribution over mats, the reservation of a mat
 // for one gender, and opening or holding back the final block.
-import { JE, confirmDialog, settings, state, store, toast, type FieldElement, type Settings } from '../foundation';
+import { JE, confirmDialog, render, settings, state, store, toast, type FieldElement, type Settings } from '../foundation';
 import { NOT_TAKEN, currentList, saveCategories } from './save';
+import { redrawAll } from './view/versioned';
 
 /** The stored settings as an editor copies them (the effective ones before the first save). */
 const storedSettings = (): Settings => state.settings ?? settings();
@@ -9,6 +10,8 @@ const storedSettings = (): Settings => state.settings ?? settings();
 async function writeSettings(doc: Settings, what: string): Promise<boolean> {
   const w = store().set('meta', 'settings', doc);
   if (!w.applied) {
+    redrawAll();
+    render();
     toast(`${what}: ${NOT_TAKEN}.`, 6000);
     return false;
   }

@@ -3,6 +3,7 @@
 import { JE, html, type EffectiveSettings, type SafeHtml } from '../foundation';
 import type { SetkiState } from './state';
 import type { CategoryEntry } from './view/context';
+import { versioned } from './view/versioned';
 
 type Plan = ReturnType<ReturnType<typeof JE>['matPlan']>;
 type Box = Plan['boxes'][number];
@@ -24,24 +25,24 @@ function reserveSelect(box: Box, s: EffectiveSettings): SafeHtml {
   return html`<select class="reserve" data-chg="matGsel" data-t="${String(box.mat)}" aria-label="${`Разряд: ${box.title}`}">${opts}</select>`;
 }
 
-function boxHtml(box: Box, s: EffectiveSettings): SafeHtml {
+function boxHtml(box: Box, s: EffectiveSettings, shown?: ReadonlySet<string>): SafeHtml {
   const items = box.categories.map(
     (c) =>
       html`<li class="${c.finished ? 'done' : ''}" data-key="${`plan-${c.cat.id}`}"><span class="pn">${c.n}.</span> <button type="button" class="linkbtn" data-act="catSel" data-id="${c.cat.id}"><b>${c.weight}</b></button> ${c.title}<span class="mute">${` · ${c.athletes} чел.`}</span>${
         c.byHand ? html` <span class="chip small" title="Перенесена вручную">вручную</span>` : ''
       }</li>`,
   );
-  return html`<div class="mat-box${box.mat ? '' : ' nomat'}" data-mat="${String(box.mat)}"><div class="mb-head"><h3>${box.title}</h3>${
+  return versioned(html`<div class="mat-box${box.mat ? '' : ' nomat'}" data-key="${`mat-${box.mat}`}" data-mat="${String(box.mat)}"><div class="mb-head"><h3>${box.title}</h3>${
     box.mat ? reserveSelect(box, s) : ''
-  }</div><p class="mute small">${box.summary}</p>${items.length ? html`<ol class="mb-list">${items}</ol>` : ''}</div>`;
+  }</div><p class="mute small">${box.summary}</p>${items.length ? html`<ol class="mb-list">${items}</ol>` : ''}</div>`, shown);
 }
 
 /** "Кто на каких татами борется": one box per mat and one for categories on no mat. */
-export function planCard(list: readonly CategoryEntry[], s: EffectiveSettings, st: SetkiState): SafeHtml {
+export function planCard(list: readonly CategoryEntry[], s: EffectiveSettings, st: SetkiState, shown?: ReadonlySet<string>): SafeHtml {
   const plan = JE().matPlan(list, s);
   const head = html`<div class="row"><h2>${plan.title}</h2><span class="grow"></span><button type="button" class="btn" data-act="printPlan">${plan.printLabel}</button><button type="button" class="btn" data-act="spread">${plan.spreadLabel}</button><button type="button" class="btn small" data-act="planFold" aria-expanded="${
     st.planFolded ? 'false' : 'true'
   }">${st.planFolded ? 'Показать' : 'Свернуть'}</button></div>`;
   if (st.planFolded) return html`<section class="card plan-card folded" id="planCard">${head}</section>`;
-  return html`<section class="card plan-card" id="planCard">${head}<div class="mat-boxes">${plan.boxes.map((b) => boxHtml(b, s))}</div><p class="mute small plan-note">${plan.note}</p></section>`;
+  return html`<section class="card plan-card" id="planCard">${head}<div class="mat-boxes">${plan.boxes.map((b) => boxHtml(b, s, shown))}</div><p class="mute small plan-note">${plan.note}</p></section>`;
 }

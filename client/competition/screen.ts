@@ -5,6 +5,7 @@ import { categoryCard } from './category-card';
 import { emptyCard, filtered, listCard } from './list';
 import { finalsCard, planCard } from './schedule-cards';
 import type { SetkiState } from './state';
+import { shownVersions } from './view/versioned';
 
 function teamPlaceholder(): SafeHtml {
   return html`<section class="card placeholder" data-placeholder="kom"><h2>Жеребьёвка и командные встречи</h2><p>Командные встречи (составы команд, жеребьёвка встреч и командные протоколы) появятся в одной из следующих сборок программы.</p><p class="mute">Личные категории разыгрываются здесь в режиме «Лично-командные» (вкладка «Турнир», поле «Характер соревнований»).</p></section>`;
@@ -17,5 +18,9 @@ export function setkiScreen(ctx: ScreenContext, st: SetkiState): SafeHtml {
   if (!list.length) return emptyCard();
   const shown = filtered(list, st);
   const cat = ctx.ui.cat ? list.find((c) => c.id === ctx.ui.cat) : undefined;
-  return html`${finalsCard(list, s)}${planCard(list, s, st)}${listCard(ctx, st, list, shown)}${cat ? categoryCard(ctx, st, cat, shown.includes(cat) ? shown : list) : ''}`;
+  // What the page shows now, read just before it is patched: unchanged parts go out as bare tags.
+  const onPage = ctx.print ? undefined : shownVersions();
+  return html`${finalsCard(list, s)}${planCard(list, s, st, onPage)}${listCard(ctx, st, list, shown, onPage)}${
+    cat ? categoryCard(ctx, st, cat, shown.includes(cat) ? shown : list, onPage) : ''
+  }`;
 }

@@ -12,6 +12,11 @@ export interface SetkiState {
   planFolded: boolean;
   /** After a category was chosen: bring its view into sight once it is drawn. */
   reveal: boolean;
+  /**
+   * The row whose selectors carry all their options. The others carry only the chosen one (a
+   * list of 150 categories would otherwise hold 2,700 options) and get the rest when touched.
+   */
+  hot: string | null;
 }
 
-export const setkiState = defineSlice<SetkiState>('setki', () => ({ age: '', g: '', swap: null, planFolded: false, reveal: false }));
+export const setkiState = defineSlice<SetkiState>('setki', () => ({ age: '', g: '', swap: null, planFolded: false, reveal: false, hot: null }));

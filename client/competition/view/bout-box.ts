@@ -3,6 +3,7 @@
 import { JE, html, type Bout, type SafeHtml } from '../../foundation';
 import { clubLine, type ViewCtx } from './context';
 import { boutNo, nameParts, originText, scoreText, timeText } from './texts';
+import { versioned } from './versioned';
 
 export const BOX_W = 280;
 export const BOX_H = 84;
@@ -54,7 +55,7 @@ export function boutBox(v: ViewCtx, bout: Bout, style = ''): SafeHtml {
   const body = html`${head}${sideHtml(v, bout, 'a')}${sideHtml(v, bout, 'b')}`;
   const st = style ? html` style="${style}"` : '';
   if (opensResult(v, bout) && !v.blank) {
-    return html`<button type="button" class="${cls}" data-key="${`bx-${bout.id}`}" data-act="openMatch" data-id="${v.cat.id}" data-m="${bout.id}"${st} title="Ввести результат">${body}</button>`;
+    return versioned(html`<button type="button" class="${cls}" data-key="${`bx-${bout.id}`}" data-act="openMatch" data-id="${v.cat.id}" data-m="${bout.id}"${st} title="Ввести результат">${body}</button>`, v.shown);
   }
-  return html`<div class="${cls}" data-key="${`bx-${bout.id}`}"${st}>${body}</div>`;
+  return versioned(html`<div class="${cls}" data-key="${`bx-${bout.id}`}"${st}>${body}</div>`, v.shown);
 }

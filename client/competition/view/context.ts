@@ -33,6 +33,8 @@ export interface ViewCtx {
   readonly slotOf: ReadonlyMap<string, number>;
   /** Name as shown: two words on screen, the whole name in print. */
   name(id: string): string;
+  /** Hashes of the parts the page shows now (screen only; see versioned.ts). */
+  readonly shown?: ReadonlySet<string>;
 }
 
 /** Bout ids the mats hold for this category, with the mat of each. */
@@ -50,7 +52,7 @@ export function viewCtx(
   cat: CategoryEntry,
   settings: EffectiveSettings,
   state: Pick<Replica, 'athletes' | 'tatami'>,
-  opts: ViewOptions & { displayName: (full: string) => string },
+  opts: ViewOptions & { displayName: (full: string) => string; shown?: ReadonlySet<string> },
 ): ViewCtx {
   const je = JE();
   const r = je.resolver(cat, settings);
@@ -77,6 +79,7 @@ export function viewCtx(
     first,
     slotOf,
     name: (id) => opts.displayName(athletes[id]?.name ?? '') || '—',
+    shown: opts.print ? undefined : opts.shown,
   };
 }
 

@@ -4,6 +4,7 @@ import { JE, html, join, type Bout, type SafeHtml } from '../../foundation';
 import { boutBox } from './bout-box';
 import { clubLine, type GroupTable, type ViewCtx } from './context';
 import { decimal, scoreText, timeText } from './texts';
+import { versioned } from './versioned';
 
 /** The athletes of a group in their member order (draw order, empty positions skipped). */
 export function groupMembers(v: ViewCtx, key: string): string[] {
@@ -87,9 +88,9 @@ export function groupTable(v: ViewCtx, key: string): SafeHtml {
       v.blank ? '' : decimal(info?.r.pts ?? 0)
     }</td><td class="n gt-pl">${ranked && info ? info.place : ''}</td></tr>`;
   });
-  return html`<div class="gt" data-group="${key}">${head}<table class="gtable"><thead><tr><th>Спортсмен</th>${cols}<th class="n">Побед</th><th class="n">${
+  return versioned(html`<div class="gt" data-key="${`gtab-${key}`}" data-group="${key}">${head}<table class="gtable"><thead><tr><th>Спортсмен</th>${cols}<th class="n">Побед</th><th class="n">${
     v.sport === 'sambo' ? 'Баллы в круге' : 'Баллы'
-  }</th><th class="n">Место</th></tr></thead><tbody>${rows}</tbody></table>${v.sport === 'sambo' ? circleLine(v) : ''}${tieNotice(v, t)}</div>`;
+  }</th><th class="n">Место</th></tr></thead><tbody>${rows}</tbody></table>${v.sport === 'sambo' ? circleLine(v) : ''}${tieNotice(v, t)}</div>`, v.shown);
 }
 
 /** Bout boxes in a wrapping row. */
