@@ -46,12 +46,22 @@ export async function catIdOf(page: Page, w: string, g = 'm'): Promise<string> {
 
 export const row = (id: string) => `tr[data-key="cat-${id}"]`;
 
+/**
+ * Chooses in a selector of the category list as a user does: the press (here the focus) gives
+ * the selector all its options, then one is chosen.
+ */
+export async function choose(page: Page, selector: string, value: string): Promise<void> {
+  await page.focus(selector);
+  await page.waitForFunction((s) => !document.querySelector(s)?.hasAttribute('data-lazy'), selector, { polling: 50 });
+  await page.selectOption(selector, value);
+}
+
 /** Chooses a system in the category's row and draws it with the row's button. */
 export async function drawWith(page: Page, id: string, system: string): Promise<void> {
   await page.waitForSelector(row(id));
   const sel = `${row(id)} select[data-chg="catSys"]`;
   if ((await page.inputValue(sel)) !== system) {
-    await page.selectOption(sel, system);
+    await choose(page, sel, system);
     await page.waitForFunction(([i, s]) => (window.__judo as any).state.cats[i as string]?.sysChoice === s, [id, system] as const, { polling: 50 });
   }
   await page.click(`${row(id)} [data-act="drawOne"]`);
@@ -64,21 +74,33 @@ export async function openCategory(page: Page, id: string): Promise<void> {
   await page.waitForSelector(`#catView[data-cat="${id}"]`);
 }
 
-/** The next ready bout of a category and the side whose athlete stands earlier in the draw. */
-async function nextBout(page: Page, id: string): Promise<{ m: string; win: 'a' | 'b' } | null> {
-  return page.evaluate((cid) => {
-    const j = window.__judo as any;
-    const JE = (window as any).JE;
-    const cat = j.state.cats[cid];
-    const r = JE.resolver(cat, null);
-    for (const b of r.bouts) {
-      const s = r.st[b.id];
-      if (s.status !== 'ready') continue;
-      const slots: string[] = cat.slots ?? [];
-      return { m: b.id, win: slots.indexOf(s.a) <= slots.indexOf(s.b) ? 'a' : 'b' };
-    }
-    return null;
-  }, id);
+/**
+ * Resolves once the page holds the result of bout `m` (its own write) and then the server's copy of
+ * the category (the change feed's echo): until then an earlier copy on its way back may stand in
+ * the replica for a moment. Start it before the click that saves.
+ */
+function savedAndEchoed(page: Page, id: string, m: string): Promise<boolean> {
+  return page.evaluate(
+    ([cid, mm]) =>
+      new Promise<boolean>((resolve) => {
+        const j = window.__judo as any;
+        let mine: unknown = null;
+        const t = setInterval(() => {
+          const c = j.state.cats[cid as string];
+          if (!mine) {
+            if (c?.matches?.find((x: any) => x.id === mm)?.res && document.getElementById('modal')!.hidden) mine = c;
+          } else if (c !== mine) {
+            clearInterval(t);
+            resolve(true);
+          }
+        }, 5);
+        setTimeout(() => {
+          clearInterval(t);
+          resolve(false);
+        }, 10_000);
+      }),
+    [id, m] as const,
+  );
 }
 
 /** Enters one result through the dialog of the bout's box. */
@@ -87,27 +109,74 @@ export async function enterResult(page: Page, id: string, m: string, win: 'a' | 
   await page.waitForSelector('#modal form[data-submit="saveManual"]');
   await page.check(`#modal input[name="winpick"][value="${win}"]`);
   if (type) await page.selectOption('#modal select[name="type"]', type);
+  const saved = savedAndEchoed(page, id, m);
   await page.click('#modal button[type="submit"]');
-  await page.waitForFunction(
-    ([cid, mm]) => {
-      const b = (window.__judo as any).state.cats[cid as string]?.matches?.find((x: any) => x.id === mm);
-      return !!b?.res && document.getElementById('modal')!.hidden;
-    },
-    [id, m] as const,
-    { polling: 50 },
-  );
+  if (!(await saved)) throw new Error(`the result of ${m} was not saved`);
 }
 
-/** Fights a category to its end through the result dialog (the earlier drawn athlete wins); the number of results. */
+/**
+ * Fights a category to its end through the result dialog (the earlier drawn athlete wins); the
+ * number of results. Each result is the user's clicks (the bout's box, the winner, the button)
+ * played inside the page, in one round trip.
+ */
 export async function fightThrough(page: Page, id: string, type?: string): Promise<number> {
-  let n = 0;
-  for (let guard = 0; guard < 200; guard++) {
-    const next = await nextBout(page, id);
-    if (!next) return n;
-    await enterResult(page, id, next.m, next.win, type);
-    n++;
-  }
-  throw new Error(`category ${id} never ended`);
+  return page.evaluate(
+    async ([cid, wanted]) => {
+      const j = window.__judo as any;
+      const JE = (window as any).JE;
+      const turn = () => new Promise((r) => setTimeout(r, 0));
+      const until = async (ok: () => unknown, what: string) => {
+        for (let i = 0; i < 400; i++) {
+          if (ok()) return;
+          await new Promise((r) => setTimeout(r, 25));
+        }
+        throw new Error(`no ${what}`);
+      };
+      let n = 0;
+      for (let guard = 0; guard < 300; guard++) {
+        const cat = j.state.cats[cid];
+        const r = JE.resolver(cat, null);
+        const b = r.bouts.find((x: any) => r.st[x.id].status === 'ready');
+        if (!b) return n;
+        const s = r.st[b.id];
+        const slots: string[] = cat.slots ?? [];
+        const win = slots.indexOf(s.a) <= slots.indexOf(s.b) ? 'a' : 'b';
+        await until(() => document.querySelector(`#catView [data-act="openMatch"][data-m="${b.id}"]`), `box of ${b.id}`);
+        (document.querySelector(`#catView [data-act="openMatch"][data-m="${b.id}"]`) as HTMLElement).click();
+        await until(() => document.querySelector('#modal form[data-submit="saveManual"]'), 'result dialog');
+        (document.querySelector(`#modal input[name="winpick"][value="${win}"]`) as HTMLInputElement).click();
+        if (wanted) {
+          const sel = document.querySelector('#modal select[name="type"]') as HTMLSelectElement;
+          sel.value = wanted as string;
+        }
+        // Watched from before the click: the page's own copy with the result, then the server's
+        // copy through the change feed (until then an earlier copy on its way back may stand in
+        // the replica for a moment).
+        let mine: unknown = null;
+        const echoed = new Promise<void>((resolve, reject) => {
+          const t = setInterval(() => {
+            const c = j.state.cats[cid];
+            if (!mine) {
+              if (c.matches.find((x: any) => x.id === b.id)?.res && document.getElementById('modal')!.hidden) mine = c;
+            } else if (c !== mine) {
+              clearInterval(t);
+              resolve();
+            }
+          }, 5);
+          setTimeout(() => {
+            clearInterval(t);
+            reject(new Error(`no result of ${b.id}`));
+          }, 10_000);
+        });
+        (document.querySelector('#modal button[type="submit"]') as HTMLElement).click();
+        await echoed;
+        await turn();
+        n++;
+      }
+      throw new Error(`category ${cid} never ended`);
+    },
+    [id, type ?? ''] as const,
+  );
 }
 
 /** The places list of the shown category: [place, name] as the page shows them. */

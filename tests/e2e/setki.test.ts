@@ -120,6 +120,20 @@ describe('every system on screen, fought through the result dialog', () => {
   });
 });
 
+describe('the selectors of the category list', () => {
+  it('carry only the chosen option until pressed, then all of them', async () => {
+    const [a, b] = [await catIdOf(main, '40'), await catIdOf(main, '41')];
+    const count = (sel: string) => main.evaluate((s) => document.querySelector(s)!.querySelectorAll('option').length, sel);
+    expect(await count(`${row(a)} select[data-chg="catSys"]`)).toBe(1);
+    await main.click(`${row(a)} select[data-chg="catSys"]`);
+    await until(main, (s) => document.querySelector(s)!.querySelectorAll('option').length > 1, `${row(a)} select[data-chg="catSys"]`);
+    expect(await main.inputValue(`${row(a)} select[data-chg="catSys"]`)).toBe('ko');
+    expect(await count(`${row(a)} select[data-chg="catTat"]`)).toBe(4);
+    expect(await count(`${row(b)} select[data-chg="catSys"]`)).toBe(1);
+    await main.keyboard.press('Escape');
+  });
+});
+
 describe('before and after the first result', () => {
   let id: string;
   let ids: string[];
