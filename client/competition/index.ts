@@ -19,11 +19,15 @@ function reveal(): void {
   const st = setkiState.get();
   if (!st.reveal) return;
   st.reveal = false;
-  const card = document.getElementById('catView');
-  if (!card) return;
-  // Just below the sticky header, whatever its height on this screen.
-  const header = document.getElementById('top')?.getBoundingClientRect().height ?? 0;
-  window.scrollTo({ top: card.getBoundingClientRect().top + window.scrollY - header - 8 });
+  // In the next frame, before it is drawn: the layout read here is the frame's own, not an extra one.
+  requestAnimationFrame(() => {
+    const card = document.getElementById('catView');
+    if (!card) return;
+    // Just below the sticky header, whatever its height on this screen.
+    const header = document.getElementById('top')?.getBoundingClientRect().height ?? 0;
+    const top = card.getBoundingClientRect().top;
+    if (Math.abs(top - header - 8) > 2) window.scrollTo({ top: top + window.scrollY - header - 8 });
+  });
 }
 
 /** A touched selector of the category list gets all its options before it opens. */

@@ -56,11 +56,11 @@ function row(ctx: ScreenContext, st: SetkiState, cat: CategoryEntry, index: numb
   const [weight, rest] = titleParts(cat, s);
   const drawn = !!cat.drawnAt;
   const sel = ctx.ui.cat === cat.id;
-  return versioned(html`<tr data-key="${`cat-${cat.id}`}"${sel ? html` class="sel"` : ''}><td class="n">${index + 1}</td><td><button type="button" class="linkbtn cat-name" data-act="catSel" data-id="${cat.id}"><b>${weight}</b> <span class="mute">${rest}</span></button></td><td class="n">${cat.roster.length}</td><td>${systemSelect(
+  return versioned(html`<tr role="row" data-key="${`cat-${cat.id}`}"${sel ? html` class="sel"` : ''}><td role="cell" class="n">${index + 1}</td><td role="cell"><button type="button" class="linkbtn cat-name" data-act="catSel" data-id="${cat.id}"><b>${weight}</b> <span class="mute">${rest}</span></button></td><td role="cell" class="n">${cat.roster.length}</td><td role="cell">${systemSelect(
     cat,
     s,
     full,
-  )}</td><td>${matSelect(cat, s, full)}</td><td>${progressChip(cat, s)}</td><td class="acts">${
+  )}</td><td role="cell">${matSelect(cat, s, full)}</td><td role="cell">${progressChip(cat, s)}</td><td role="cell" class="acts">${
     cat.roster.length
       ? html`<button type="button" class="btn small" data-act="drawOne" data-id="${cat.id}">${drawn ? 'Жеребить заново' : 'Жеребить'}</button>`
       : ''
@@ -93,9 +93,9 @@ export function listCard(
   const counts = `Категорий: ${shown.length}${shown.length !== all.length ? ` из ${all.length}` : ''} · разыграно: ${drawn} · участников: ${athletes}`;
   const index = new Map(all.map((c, i) => [c.id, i]));
   const body = shown.length
-    ? html`<div class="table-wrap"><table class="cats"><thead><tr><th class="n">№</th><th>Категория</th><th class="n">Чел.</th><th>Система</th><th>${
+    ? html`<div class="table-wrap"><table class="cats" role="table"><thead role="rowgroup"><tr role="row"><th class="n" role="columnheader">№</th><th role="columnheader">Категория</th><th class="n" role="columnheader">Чел.</th><th role="columnheader">Система</th><th role="columnheader">${
         words().mat
-      }</th><th>Ход</th><th></th></tr></thead><tbody data-rows="setki-cats">${rows(shown, {
+      }</th><th role="columnheader">Ход</th><th role="columnheader"></th></tr></thead><tbody data-rows="setki-cats" role="rowgroup">${rows(shown, {
         list: 'setki-cats',
         columns: 7,
         // Each row holds two selectors and three buttons: past 60 only the rows near the screen.

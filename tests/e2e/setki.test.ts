@@ -104,6 +104,34 @@ describe('every system on screen, fought through the result dialog', () => {
     expect(await text(main, `${row(id)} .chip`)).toBe(`${results} из ${results}`);
   });
 
+  it('keeps a bracket of 64 legible on a 1366×768 screen: no box over another, names at 13 px, the bracket scrolls', async () => {
+    await main.setViewportSize({ width: 1366, height: 768 });
+    await addCategory(main, '64', 64);
+    const id = await catIdOf(main, '64');
+    await drawWith(main, id, 'repf');
+    await openCategory(main, id);
+    const m = await main.evaluate(() => {
+      const boxes = [...document.querySelectorAll('#catView .br.main > .bx')].map((b) => b.getBoundingClientRect());
+      let overlaps = 0;
+      for (let i = 0; i < boxes.length; i++)
+        for (let k = i + 1; k < boxes.length; k++) {
+          const a = boxes[i]!;
+          const b = boxes[k]!;
+          if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) overlaps++;
+        }
+      const scroller = document.querySelector('#catView .br-scroll') as HTMLElement;
+      const name = document.querySelector('#catView .br.main .bx-s .nm') as HTMLElement;
+      const card = document.getElementById('catView')!.getBoundingClientRect();
+      return {
+        boxes: boxes.length, overlaps, font: parseFloat(getComputedStyle(name).fontSize),
+        scrollsSideways: scroller.scrollWidth > scroller.clientWidth, scrollsDown: scroller.scrollHeight > scroller.clientHeight,
+        fitsScreen: scroller.getBoundingClientRect().width <= card.width,
+      };
+    });
+    expect(m).toEqual({ boxes: 63, overlaps: 0, font: 13.5, scrollsSideways: true, scrollsDown: true, fitsScreen: true });
+    await main.setViewportSize({ width: 1280, height: 800 });
+  });
+
   it('shows a one-athlete category as won without bouts and an undrawn one as its roster', async () => {
     const [only] = await addCategory(main, '49', 1, { names: ['Одинцов Олег Олегович'] });
     const solo = await catIdOf(main, '49');
