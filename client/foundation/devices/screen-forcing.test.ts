@@ -11,7 +11,8 @@ import { forceScreen, navByRole, type WindowRoute } from './screen-forcing';
 beforeAll(() => {
   (globalThis as { JE?: unknown }).JE = engine;
   definePlannedRoutes();
-  // A feature's own record, as its install defines it.
+  // Features' own records, as their installs define them.
+  defineRoute({ id: 'setki', nav: 50, headJudge: true });
   defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
 });
 

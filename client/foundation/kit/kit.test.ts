@@ -11,6 +11,8 @@ beforeAll(() => {
   definePlannedRoutes();
   defineRoute({ id: 'turnir', title: 'Турнир', nav: 10, want: 'full' });
   defineRoute({ id: 'uchastniki', title: 'Участники', nav: 30 });
+  // The draw screen's record as its feature defines it (the feature itself is not loaded here).
+  defineRoute({ id: 'setki', title: (s) => (s.mode === 'kom' ? 'Жеребьёвка и командные встречи' : 'Жеребьёвка и протоколы'), nav: 50, headJudge: true });
   defineRoute({ id: 'vesy', name: 'Взвешивание — пульт', want: true, live: 'typing' });
   defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
 });
