@@ -111,7 +111,8 @@ describe('random categories fought to the end', () => {
       }),
       { numRuns: 400 },
     );
-  });
+    // 400 whole categories fought to the end: seconds of work, more while the other suites run.
+  }, 60_000);
 
   it('cancelling a result and writing it again restores every later bout', () => {
     fc.assert(
