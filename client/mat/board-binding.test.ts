@@ -1,11 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import * as engine from '../engine/board/index';
+import * as fullEngine from '../engine/index';
 import type { BoutState } from '../engine/board/index';
 import { emptyReplica, type CollectionName, type Replica } from '../model/collections';
 import type { Category } from '../model/documents';
 import { ServerClock } from '../foundation/store/server-clock';
 import { written, type Store, type Written } from '../foundation/store/types';
-import { MatBoards, TEXT_BOUT_NOT_FOUND, TEXT_NOTHING_TO_UNDO, type BoardEnv } from './board-binding';
+import { MatBoards, TEXT_BOUT_NOT_FOUND, TEXT_NOTHING_TO_UNDO, type BoardEnv, type BoutEvent } from './board-binding';
 
 const T0 = 1_750_000_000_000;
 
@@ -48,7 +49,13 @@ interface Device {
  * A device whose clocks are given by the test: `hall()` is the hall server's clock; `own()`, when
  * given, is its offset estimate (else its server clock's).
  */
-function device(hall: () => number, trueOffset: number, panelOf: number | null, own?: () => number | null): Device {
+function device(
+  hall: () => number,
+  trueOffset: number,
+  panelOf: number | null,
+  own?: () => number | null,
+  prepareCategory?: BoardEnv['prepareCategory'],
+): Device {
   const store = new MemoryStore();
   const clock = new ServerClock();
   const toasts: string[] = [];
@@ -63,6 +70,7 @@ function device(hall: () => number, trueOffset: number, panelOf: number | null, 
     mono: () => hall() - T0 + 5_000,
     isPanel: (mat) => mat === panelOf,
     toast: (t) => toasts.push(t),
+    prepareCategory,
   };
   d.boards = new MatBoards(env);
   return d;
@@ -308,6 +316,76 @@ describe('commit', () => {
     expect(t.p.boards.commit(1)).not.toBeNull();
     expect(taken).toEqual(['u13_m_66|m1']);
     expect((t.p.store.replica.cats.u13_m_66!.matches![0] as { res: unknown }).res).toBeNull();
+  });
+});
+
+describe('bout events of the panel', () => {
+  it('start at the first start of the clock, end at the end, off when the bout leaves the mat', () => {
+    const t = panel();
+    const seen: string[] = [];
+    const stop = t.p.boards.onBoutEvent((e: BoutEvent) => seen.push(`${e.type}:${e.matchId}`));
+    t.p.boards.callPair(1, newPair());
+    t.at(1);
+    t.p.boards.startBout(1);
+    t.at(5);
+    t.p.boards.apply(1, (s, now) => engine.Board.mate(s, now));
+    t.p.boards.startBout(1);
+    t.p.boards.apply(1, (s, now) => engine.Board.add(s, 'a', 'i', 1, now));
+    // Corrected and ended again: the recorder hears of the second end too.
+    t.p.boards.apply(1, (s, now) => engine.Board.reopen(s, now));
+    t.p.boards.apply(1, (s, now) => engine.Board.finishManual(s, 'a', 'ippon', now));
+    t.p.boards.commit(1);
+    expect(seen).toEqual(['start:m1', 'end:m1', 'end:m1', 'off:m1']);
+    t.p.boards.callPair(1, newPair());
+    t.p.boards.callPair(1, { ...newPair(), matchId: 'm2', no: '2' });
+    t.p.boards.takeOff(1);
+    expect(seen.slice(4)).toEqual(['off:m1', 'off:m2']);
+    stop();
+    t.p.boards.callPair(1, newPair());
+    t.p.boards.startBout(1);
+    expect(seen).toHaveLength(6);
+  });
+
+  it('a listener that fails stops neither the write nor the other listeners', async () => {
+    const t = panel();
+    const seen: string[] = [];
+    t.p.boards.onBoutEvent(() => {
+      throw new Error('camera gone');
+    });
+    t.p.boards.onBoutEvent((e) => seen.push(e.type));
+    const thrown: unknown[] = [];
+    const catcher = (e: unknown) => thrown.push(e);
+    process.on('uncaughtException', catcher);
+    t.p.boards.callPair(1, newPair());
+    expect(t.p.boards.startBout(1)?.phase).toBe('live');
+    expect(seen).toEqual(['start']);
+    await new Promise((r) => setTimeout(r, 5));
+    process.off('uncaughtException', catcher);
+    expect(thrown).toHaveLength(1);
+  });
+});
+
+describe('commit in the points systems', () => {
+  it('the result that completes a round stores the next round with it', () => {
+    const settings = fullEngine.DEFAULT_SETTINGS(2026, 'sambo');
+    const athletes = { A: { id: 'A', club: '1' }, B: { id: 'B', club: '2' }, C: { id: 'C', club: '3' } } as never;
+    const entry = { id: 's12_m_50', roster: ['A', 'B', 'C'], sysChoice: 'pen6', system: 'auto', tatami: 1, order: 0, matches: [], slots: [], stale: false, title: '' };
+    const drawn = fullEngine.categoryForSave(fullEngine.drawCategory(entry as never, athletes, settings, () => 0.3, 1), settings)!;
+    expect(drawn.matches).toHaveLength(1);
+    let h = T0;
+    const p = device(() => h, 0, 1, () => 0, (c) => fullEngine.categoryForSave(c, settings) ?? c);
+    p.store.replica.cats = { [drawn.id]: drawn };
+    const first = drawn.matches![0]!;
+    const r = fullEngine.resolver(drawn, settings).st[first.id]!;
+    const s = engine.newBoard(drawn, first, { id: r.a, name: r.a }, { id: r.b, name: r.b }, { time: 180 }, 1, 'sambo');
+    p.boards.callPair(1, s);
+    h += 1000;
+    p.boards.apply(1, (x, now) => engine.Board.add(x, 'a', 'tv', 1, now));
+    expect(p.boards.commit(1)).not.toBeNull();
+    const saved = p.store.replica.cats[drawn.id]!;
+    expect(saved.matches![0]!.res).toMatchObject({ win: 'a', type: 'chist' });
+    expect(saved.matches!.length).toBeGreaterThan(1);
+    expect(saved.matches![1]).toMatchObject({ stage: 'pen6', round: 2 });
   });
 });
 

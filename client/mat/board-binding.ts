@@ -1,9 +1,16 @@
 // The mat panel's write path bound to the store: the mat clock of every screen, writing a bout
 // state, undo, the no-show and medical stopwatches, the tick and the commit of a result. The
 // rules themselves are the board engine's; the panel screen wires these to keys and buttons.
+//
+// Readers of a mat (scoreboards, overview screens) use only `board(mat)` and `matNow(mat)`: the
+// clock of a bout is `JE().remainMs(board, matNow)` (or `gsMs`, `osaeMs`, `painMs`, `medMs`,
+// `noShowMs` at the same reading), never the local clock. `matNow` turns this device's clock into
+// the time base of the state (`off`) with the hall clock estimate; `observe` (installed on the
+// store) keeps the estimate for devices without offsets. Nothing but the mat's own panel writes.
 import {
   JE,
   serverClock,
+  settings as appSettings,
   setMatClockSync,
   state as replicaState,
   store as appStore,
@@ -43,7 +50,27 @@ export interface BoardEnv {
   /** True when this window is the control panel of the mat. */
   isPanel(mat: number): boolean;
   toast(text: string): void;
+  /** The category document as it is to be saved (the points systems append their next round). */
+  prepareCategory?(cat: Category): Category;
 }
+
+/**
+ * What happens to the bout of a mat, as this panel writes it: `start` at the first start of the
+ * clock, `end` when the bout reaches its end, `off` when it leaves the mat (committed, taken off,
+ * or replaced by another pair). Bout video recording listens here.
+ */
+export type BoutEventType = 'start' | 'end' | 'off';
+export interface BoutEvent {
+  type: BoutEventType;
+  mat: number;
+  catId: string;
+  matchId: string;
+  /** The state written (for `off`, the last state of the bout). */
+  state: BoutState;
+}
+export type BoutListener = (e: BoutEvent) => void;
+
+const hajimes = (s: BoutState | null): number => (s && Array.isArray(s.log) ? s.log.filter((e) => e?.e === 'hajime').length : 0);
 
 export interface BoardSignals {
   /** The end signal: the bout ended, went to decision or entered golden score. */
@@ -74,8 +101,38 @@ export class MatBoards {
   private readonly clocks = new Map<number, MatClockMemo>();
   private guard: string | null = null;
   private signals: BoardSignals = { bell: () => {}, beep: () => {} };
+  private readonly listeners = new Set<BoutListener>();
 
   constructor(private readonly env: BoardEnv) {}
+
+  /** Subscribes to the bout events of this panel's writes; returns the unsubscribe. */
+  onBoutEvent(fn: BoutListener): () => void {
+    this.listeners.add(fn);
+    return () => {
+      this.listeners.delete(fn);
+    };
+  }
+
+  private emit(type: BoutEventType, mat: number, s: BoutState): void {
+    for (const fn of [...this.listeners]) {
+      try {
+        fn({ type, mat, catId: s.catId, matchId: s.matchId, state: s });
+      } catch (e) {
+        // A listener's fault never stops the bout; it is reported apart.
+        setTimeout(() => {
+          throw e;
+        }, 0);
+      }
+    }
+  }
+
+  /** The events that a write from `current` to `stored` makes. */
+  private events(mat: number, current: BoutState | null, stored: BoutState): void {
+    const same = !!current && this.env.engine().sameBout(current, stored);
+    if (current && !same) this.emit('off', mat, current);
+    if (hajimes(stored) > 0 && hajimes(same ? current : null) === 0) this.emit('start', mat, stored);
+    if (stored.phase === 'end' && (!same || current!.phase !== 'end')) this.emit('end', mat, stored);
+  }
 
   setSignals(s: BoardSignals): void {
     this.signals = s;
@@ -147,6 +204,7 @@ export class MatBoards {
       if ((stored.bell || 0) !== (current.bell || 0)) this.sound(() => this.signals.bell(mat));
       if ((stored.beep || 0) !== (current.beep || 0)) this.sound(() => this.signals.beep(mat));
     }
+    this.events(mat, current, stored);
     return stored;
   }
 
@@ -228,9 +286,13 @@ export class MatBoards {
   /** Takes the pair off the mat without a result. */
   takeOff(mat: number): void {
     if (!this.env.replica().tatami[`t${mat}`]) return;
-    this.env.store().del('tatami', `t${mat}`).catch(() => {});
+    const last = this.board(mat);
+    const w = this.env.store().del('tatami', `t${mat}`);
+    w.catch(() => {});
+    if (!w.applied) return;
     this.undoStacks.delete(mat);
     this.clocks.delete(mat);
+    if (last) this.emit('off', mat, last);
   }
 
   /**
@@ -255,6 +317,7 @@ export class MatBoards {
     this.env.store().del('tatami', `t${mat}`).catch(() => {});
     this.undoStacks.delete(mat);
     this.clocks.delete(mat);
+    this.emit('off', mat, s);
     return record;
   }
 
@@ -264,8 +327,10 @@ export class MatBoards {
     const bouts = Array.isArray(cat?.matches) ? cat!.matches : [];
     const idx = bouts.findIndex((m) => m && typeof m === 'object' && m.id === s.matchId);
     if (!cat || idx < 0) return 'missing';
-    const copy = this.env.engine().clone(cat) as Category;
+    let copy = this.env.engine().clone(cat) as Category;
     copy.matches![idx] = { ...copy.matches![idx], res: record };
+    // The result that completes a round of the points systems brings the next round in the same write.
+    if (this.env.prepareCategory) copy = this.env.prepareCategory(copy);
     const w = this.env.store().set('cats', cat.id, copy);
     w.catch(() => {});
     return w.applied ? 'stored' : 'refused';
@@ -285,7 +350,13 @@ export const matBoards = new MatBoards({
   mono: monotonic,
   isPanel: (mat) => ui.route === 'tatami' && ui.tat === mat,
   toast: (text) => appToast(text),
+  prepareCategory: (cat) => JE().categoryForSave(cat, appSettings()) ?? cat,
 });
+
+/** Subscribes to the bout events of this page's panel (see `BoutEvent`); returns the unsubscribe. */
+export function onBoutEvent(fn: BoutListener): () => void {
+  return matBoards.onBoutEvent(fn);
+}
 
 /** Every mat document the store applies sets the clocks of this page's mat screens. */
 export function installMatBoards(): void {
