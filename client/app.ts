@@ -7,6 +7,7 @@ import { installLinks } from './foundation/links';
 import { installShell, startApplication } from './foundation/shell/start';
 import { installDocuments } from './documents';
 import { installMatBoards } from './mat/board-binding';
+import { installMatPanel } from './mat/panel';
 import { installAthletes } from './registration/athletes';
 import { installSettings } from './registration/settings';
 import { installSignal } from './registration/signal';
@@ -22,5 +23,6 @@ installDevices();
 installLinks();
 installMatBoards();
 installDocuments();
+installMatPanel();
 
 void startApplication(JE());

@@ -2,7 +2,6 @@
 // address fragment and access already work for them; each shows a placeholder card. The feature
 // that builds one of these screens moves its record into its own folder and adds `screen` (a
 // second record of one id throws, so a forgotten one here is found at once).
-import { JE } from '../je';
 import { html } from '../kit/html';
 import type { ScreenContext } from '../kit/context';
 import { defineRoute, routeRecord, routeTitle } from '../kit/routes';
@@ -12,17 +11,6 @@ export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.ta
 
 export function definePlannedRoutes(): void {
   defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true });
-  defineRoute({
-    id: 'tatami',
-    title: (s) => JE().sportWords(s.sport, s.disc).panel,
-    nav: 60,
-    mat: true,
-    display: true,
-    live: 'typing',
-    want: true,
-    fullscreen: 'mode',
-    reads: matRead,
-  });
   defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'nagrada', title: 'Награждение', nav: 90, award: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
