@@ -159,6 +159,13 @@ describe('judo', () => {
     s = await untilBoard(panel, "s && s.matchId === 'm3'");
     expect(s.phase).toBe('ready');
     expect((await categoryOn(panel, rr)).m2).toMatchObject({ status: 'ready', res: null });
+
+    // The printed record takes the keys nowhere: right after it, Space starts the bout.
+    await panel.click('[data-act="secPrint"]');
+    await panel.waitForSelector('iframe[aria-hidden="true"]', { state: 'attached' });
+    await panel.waitForTimeout(300);
+    await press(panel, ['Space']);
+    await untilBoard(panel, "s && s.phase === 'live'");
   });
 });
 

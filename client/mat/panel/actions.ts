@@ -190,7 +190,8 @@ export const panelActions = {
   commit: () => commitAndNext(),
   secToggle: () => {
     panelState.set({ secOpen: !panelState.get().secOpen });
-    render();
+    // Actions named "sec…" run with the print flag (full names); the screen is drawn after it.
+    queueMicrotask(() => render());
   },
   secPrint: () => printRecord(),
   panelProto: (d: DOMStringMap) => openProtocol(d.id ?? ''),

@@ -109,7 +109,8 @@ function sidePanel(v: PanelView, s: BoutState, side: Side): SafeHtml {
   const ath = snap?.id ? v.ctx.state.athletes[snap.id] : undefined;
   const about = [snap?.club, ath?.rank].filter((x) => typeof x === 'string' && x.trim()).join(', ');
   const won = s.phase === 'end' && s.winner === side;
-  return html`<div class="side-panel side-${side}${won ? ' won' : ''}" data-key="side-${side}"><div class="side-who"><div class="side-name">${displayName(
+  const holding = s.osae?.side === side || !!JE().painStart(s, side);
+  return html`<div class="side-panel side-${side}${won ? ' won' : ''}${holding ? ' holding' : ''}" data-key="side-${side}"><div class="side-who"><div class="side-name">${displayName(
     snap?.name,
   )}</div><div class="side-club">${about}</div>${won ? html`<div class="side-won">Победа</div>` : ''}</div>${sideValues(v, s, side)}${sideButtons(
     v,

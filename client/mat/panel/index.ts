@@ -99,12 +99,18 @@ function installNote(): void {
   });
 }
 
-/** A press on a panel button leaves the focus where it was, so Space never also presses the button. */
+/**
+ * A press on a panel button does not focus it, so Space never also presses the button; a field
+ * being typed into (the note) is left, so the keys score again.
+ */
 function installFocusKeeping(): void {
   document.addEventListener('mousedown', (ev) => {
     if (ui.route !== 'tatami') return;
     const el = (ev.target as Element | null)?.closest('button');
-    if (el && el.closest('.pnl')) ev.preventDefault();
+    if (!el || !el.closest('.pnl')) return;
+    ev.preventDefault();
+    const active = document.activeElement;
+    if (active instanceof HTMLElement && active !== document.body && active.closest('.pnl')) active.blur();
   });
   document.addEventListener('keyup', (ev) => {
     if (ui.route === 'tatami' && ev.code === 'Space' && (ev.target as Element | null)?.closest?.('.pnl button')) ev.preventDefault();
@@ -135,7 +141,7 @@ export function installMatPanel(): void {
     tick: (ctx) => {
       const mat = ctx.ui.tat;
       presence.show(mat);
-      const n = presence.twins(ctx.state.devices);
+      const n = presence.twins(ctx.state.devices, !!ctx.state.settings);
       if (n !== twins || queueSignature(ctx) !== queueShown) {
         twins = n;
         render();

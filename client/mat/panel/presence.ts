@@ -89,10 +89,13 @@ export class PanelPresence {
     }
   }
 
-  /** How many other panels of this mat are open now: tabs of this browser and other devices. */
-  twins(devices: Readonly<Record<string, DeviceDoc | undefined>>): number {
+  /**
+   * How many other panels of this mat are open now: tabs of this browser and other devices.
+   * `loaded`: the replica holds the hall's state (the device documents found first are old news).
+   */
+  twins(devices: Readonly<Record<string, DeviceDoc | undefined>>, loaded: boolean): number {
     const now = Date.now();
-    this.watchDevices(devices, now);
+    if (loaded) this.watchDevices(devices, now);
     if (!this.mat) return 0;
     let n = 0;
     for (const [id, t] of this.tabs) {

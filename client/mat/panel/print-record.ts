@@ -55,6 +55,9 @@ export function printDocumentText(fileName: string, doc: string): void {
       } catch {
         fallback();
       }
+      // The keys of the panel work again at once, not only after a click into the page.
+      frame.blur();
+      window.focus();
       setTimeout(() => frame.remove(), 60_000);
     };
     frame.srcdoc = doc;

@@ -11,8 +11,9 @@ const cnt = (sc: Score | undefined, k: string): number => {
 
 const other = (side: Side): Side => (side === 'a' ? 'b' : 'a');
 
-function value(label: string, shown: string | number, cls = ''): SafeHtml {
-  return html`<div class="val${cls}"><div class="val-label">${label}</div><div class="val-num num">${shown}</div></div>`;
+/** A value tile; `v` names what it shows (a score kind, "pts", "pen", "act"). */
+function value(v: string, label: string, shown: string | number, cls = ''): SafeHtml {
+  return html`<div class="val${cls}" data-v="${v}"><div class="val-label">${label}</div><div class="val-num num">${shown}</div></div>`;
 }
 
 /** A "+" and a "−" button for a kind, the "−" disabled when there is nothing to take away. */
@@ -59,17 +60,18 @@ export function sideValues(v: PanelView, s: BoutState, side: Side): SafeHtml {
   const sc = s.score[side];
   if (v.sport === 'sambo') {
     const w = cnt(sc, 'w');
-    return html`<div class="vals">${value('Баллы', E.samboPts(s, side), ' big')}${value('Удержание', cnt(sc, 'hold'))}${value(
+    return html`<div class="vals">${value('pts', 'Баллы', E.samboPts(s, side), ' big')}${value('hold', 'Удержание', cnt(sc, 'hold'))}${value(
+      'w',
       'Наказания',
       warnLabel(w),
       w >= 4 ? ' out' : '',
-    )}${value('Активность', s.activity === side ? 'А' : '—')}</div>`;
+    )}${value('act', 'Активность', s.activity === side ? 'А' : '—')}</div>`;
   }
   if (v.sport === 'games') {
-    return html`<div class="vals">${value('Баллы', E.gamesPts(s, side), ' big')}${value('Наказание', E.penLabel(cnt(sc, 'w')) || '—')}</div>`;
+    return html`<div class="vals">${value('pts', 'Баллы', E.gamesPts(s, side), ' big')}${value('w', 'Наказание', E.penLabel(cnt(sc, 'w')) || '—')}</div>`;
   }
-  return html`<div class="vals">${JUDO_KINDS.map(([k, label]) => value(label, cnt(sc, k), k === 's' && cnt(sc, 's') > 0 ? ' shido' : ''))}${
-    cnt(sc, 'h') ? value('Hansoku-make', 'H', ' out') : ''
+  return html`<div class="vals">${JUDO_KINDS.map(([k, label]) => value(k, label, cnt(sc, k), k === 's' && cnt(sc, 's') > 0 ? ' shido' : ''))}${
+    cnt(sc, 'h') ? value('h', 'Hansoku-make', 'H', ' out') : ''
   }</div>`;
 }
 
