@@ -130,8 +130,9 @@ async function main() {
         window.__t0[(s?.score?.a?.y ?? 0) + 1] = performance.timeOrigin + performance.now();
       }, true);
     });
-    // The panel of another device draws the score in its side's value tile.
-    await panel2.evaluate(() => {
+    // The panel of another device draws the score in its side's value tile (and so does the
+    // pressed panel itself: how fast it answers its timekeeper).
+    const drawn = () => {
       window.__seen = {};
       const shown = () => Number(document.querySelector('.side-a .val[data-v="y"] .val-num')?.textContent ?? NaN);
       new MutationObserver(() => {
@@ -142,7 +143,9 @@ async function main() {
           window.__seen[v] = performance.timeOrigin + performance.now();
         });
       }).observe(document.getElementById('view'), { childList: true, subtree: true, characterData: true });
-    });
+    };
+    await panel2.evaluate(drawn);
+    await writer.evaluate(drawn);
     // The scoreboard: the first frame its view changes after the new score arrived; while the
     // scoreboard screen is not part of the build, a minimal reader draws the score in that frame.
     await board.evaluate(() => {
@@ -176,9 +179,9 @@ async function main() {
     });
     const boardKind = await board.evaluate(() => window.__reader);
 
-    const readers = [board, panel2];
+    const readers = [board, panel2, writer];
     const measure = async (presses) => {
-      const delays = [[], []];
+      const delays = [[], [], []];
       for (let i = 0; i < presses; i++) {
         if (i % PER_BOUT === 0) {
           // The same pair called afresh and started: a bout of a usual length of record.
@@ -201,6 +204,7 @@ async function main() {
       const line = (what, xs) => `  to ${what}: p50 ${fmt(pct(xs, 50))}, p95 ${fmt(pct(xs, 95))}, max ${fmt(Math.max(...xs))}`;
       console.log(line(boardKind, delays[0]));
       console.log(line('a second panel of mat 1 (the whole panel drawn)', delays[1]));
+      console.log(line('the pressed panel itself', delays[2]));
     };
     console.log(`key press on the panel of mat 1 to the changed score drawn on another device of the mat (${PRESSES} presses):`);
     await measure(PRESSES);
