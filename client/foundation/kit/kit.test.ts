@@ -8,6 +8,8 @@ import { defineSlice } from './slices';
 
 beforeAll(() => {
   (globalThis as { JE?: unknown }).JE = engine;
+  // Stand-ins of the records that features define (the mat panel's title follows the sport).
+  defineRoute({ id: 'tatami', title: (s) => engine.sportWords(s.sport, s.disc).panel, nav: 60, mat: true, display: true, want: true });
   definePlannedRoutes();
   defineRoute({ id: 'turnir', title: 'Турнир', nav: 10, want: 'full' });
   defineRoute({ id: 'uchastniki', title: 'Участники', nav: 30 });
