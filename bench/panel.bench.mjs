@@ -134,7 +134,7 @@ async function main() {
     // pressed panel itself: how fast it answers its timekeeper).
     const drawn = () => {
       window.__seen = {};
-      const shown = () => Number(document.querySelector('.side-a .val[data-v="y"] .val-num')?.textContent ?? NaN);
+      const shown = () => Number(document.querySelector('.side-a .val[data-kind="y"] .val-num')?.textContent ?? NaN);
       new MutationObserver(() => {
         const v = shown();
         if (!Number.isFinite(v) || v in window.__seen) return;

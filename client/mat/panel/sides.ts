@@ -11,9 +11,9 @@ const cnt = (sc: Score | undefined, k: string): number => {
 
 const other = (side: Side): Side => (side === 'a' ? 'b' : 'a');
 
-/** A value tile; `v` names what it shows (a score kind, "pts", "pen", "act"). */
+/** A value tile; `v` names what it shows in `data-kind` (a score kind, "pts", "pen", "act"). */
 function value(v: string, label: string, shown: string | number, cls = ''): SafeHtml {
-  return html`<div class="val${cls}" data-v="${v}"><div class="val-label">${label}</div><div class="val-num num">${shown}</div></div>`;
+  return html`<div class="val${cls}" data-kind="${v}"><div class="val-label">${label}</div><div class="val-num num">${shown}</div></div>`;
 }
 
 /** A "+" and a "−" button for a kind, the "−" disabled when there is nothing to take away. */
