@@ -8,6 +8,7 @@ import { installShell, startApplication } from './foundation/shell/start';
 import { installDocuments } from './documents';
 import { installMatBoards } from './mat/board-binding';
 import { installMatPanel } from './mat/panel';
+import { installVideo } from './mat/video';
 import { installAthletes } from './registration/athletes';
 import { installSettings } from './registration/settings';
 import { installSignal } from './registration/signal';
@@ -24,5 +25,6 @@ installLinks();
 installMatBoards();
 installDocuments();
 installMatPanel();
+installVideo();
 
 void startApplication(JE());
