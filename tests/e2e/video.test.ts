@@ -67,6 +67,11 @@ async function untilFiles(dir: string, n: number, timeout = 30_000): Promise<str
 const recordings = (p: Page): Promise<any[]> => p.evaluate(() => (window as any).__judo.video.list());
 const recording = (p: Page): Promise<boolean> => p.evaluate(() => !!(window as any).__judo.video.rec.current);
 
+/** Waits until no recording of the page is being sent. */
+async function settled(p: Page): Promise<void> {
+  await p.waitForFunction(() => (window as any).__judo.video.list().every((r: any) => r.sending === undefined), undefined, { timeout: 30_000 });
+}
+
 async function manualRecording(p: Page, ms: number): Promise<void> {
   const before = await p.evaluate(() => (window as any).__judo.video.rec.made as number);
   await p.click('#vidBox [data-act="vidRecToggle"]');
@@ -97,7 +102,13 @@ describe('on the server computer', () => {
     await panel.waitForTimeout(1500);
     expect(await recording(panel)).toBe(false);
 
-    const t0 = Date.now();
+    // The bout events and the recorder's answers are timed in the page: the test's own round trips
+    // lag behind by seconds on a loaded machine.
+    await panel.evaluate(() => {
+      const j = (window as any).__judo;
+      const seen: any[] = (j.__boutSeen = []);
+      j.matPanel.onBoutEvent((e: any) => seen.push({ type: e.type, t: Date.now(), recording: !!j.video.rec.current }));
+    });
     await panel.keyboard.press('Space');
     await panel.waitForFunction(() => !!(window as any).__judo.video.rec.current);
     expect(await panel.textContent('#vidStatus')).toMatch(/^● ЗАПИСЬ Алексеев А\. — Борисов Б\. · записей: 0/);
@@ -110,16 +121,21 @@ describe('on the server computer', () => {
     await panel.waitForTimeout(1500);
     await panel.keyboard.press('z'); // ippon: the bout ends
     const s = await untilBoard(panel, "s && s.phase === 'end'");
-    const tEnd = Date.now();
     expect(s.winner).toBe('a');
-    // Still recording right after the end, stopped about 3 s later.
-    expect(await recording(panel)).toBe(true);
-    await panel.waitForFunction(() => !(window as any).__judo.video.rec.current, undefined, { timeout: 6000 });
-    const stopAfter = Date.now() - tEnd;
-    expect(stopAfter).toBeGreaterThan(2500);
+    await panel.waitForFunction(() => !(window as any).__judo.video.rec.current, undefined, { timeout: 15_000 });
+    const seen: Array<{ type: string; t: number; recording: boolean }> = await panel.evaluate(() => (window as any).__judo.__boutSeen);
+    const stopped: number = await panel.evaluate(() => (window as any).__judo.video.rec.last.end);
+    expect(seen.map((e) => e.type)).toEqual(['start', 'end']);
+    const [start, end] = seen as [(typeof seen)[0], (typeof seen)[0]];
+    // Recording from the first "Hajime" on, still at the end, stopped 3 s later.
+    expect(start.recording).toBe(true);
+    expect(end.recording).toBe(true);
+    expect(stopped - end.t).toBeGreaterThanOrEqual(3000);
 
     const [name] = await untilFiles(videoDir(), 1);
     expect(name).toMatch(/^Татами1_\d\d-\d\d_-46_Алексеев_А\.-Борисов_Б\.\.webm$/);
+    // The file is on disk before the server's answer reaches the page.
+    await expect.poll(async () => (await recordings(panel))[0]?.arch ?? '', { timeout: 15_000 }).not.toBe('');
     const list = await recordings(panel);
     expect(list).toHaveLength(1);
     expect(list[0]).toMatchObject({ title: 'Алексеев А. — Борисов Б.', arch: path.join('arhiv', 'video', day(), name!), weight: '-46' });
@@ -128,7 +144,7 @@ describe('on the server computer', () => {
 
     const file = path.join(videoDir(), name!);
     const p = probe(file);
-    const expected = (tEnd - t0 + 3000) / 1000;
+    const expected = (stopped - list[0].start) / 1000;
     expect(p.codec).toMatch(/^vp[89]$/);
     expect([p.width, p.height]).toEqual([1280, 720]);
     expect(p.duration).toBeGreaterThan(expected - 1.5);
@@ -151,26 +167,31 @@ describe('on the server computer', () => {
   });
 
   it('keeps a recording whose upload failed, says so, and sends it again on request', async () => {
+    // Only this test's recording meets the failing server.
+    await settled(panel);
     await panel.route('**/api/video?**', (r) => r.fulfill({ status: 500, contentType: 'application/json', body: '{"error":"disk"}' }));
-    const download = panel.waitForEvent('download', { timeout: 30_000 });
-    await manualRecording(panel, 1200);
-    await waitToast(panel, 'Видео схватки не сохранилось в архив программы. Сохраните его вручную в «Записи».', 20_000);
-    // Local saving is on by default: the file went to the downloads too.
-    expect((await download).suggestedFilename()).toMatch(/^Татами1_\d\d-\d\d__ruchnaya-zapis\.webm$/);
-    let list = await recordings(panel);
-    expect(list[0]).toMatchObject({ title: 'Ручная запись', failed: true, saved: true });
-    expect(list[0].arch).toBeUndefined();
-    await panel.unroute('**/api/video?**');
+    try {
+      const download = panel.waitForEvent('download', { timeout: 30_000 });
+      await manualRecording(panel, 1200);
+      await waitToast(panel, 'Видео схватки не сохранилось в архив программы. Сохраните его вручную в «Записи».', 20_000);
+      // Local saving is on by default: the file went to the downloads too.
+      expect((await download).suggestedFilename()).toMatch(/^Татами1_\d\d-\d\d__ruchnaya-zapis\.webm$/);
+      const list = await recordings(panel);
+      expect(list[0]).toMatchObject({ title: 'Ручная запись', failed: true, saved: true });
+      expect(list[0].arch).toBeUndefined();
+    } finally {
+      await panel.unroute('**/api/video?**');
+    }
+    const onDisk = filesIn(videoDir()).length;
 
     await panel.click('#vidBox [data-act="vidList"]');
     await expect.poll(() => panel.textContent('#vidList')).toContain('Каждая запись сохраняется в папку программы «arhiv/video»');
     expect(await panel.textContent('#vidList .vid-item')).toContain(', не отправлено в архив, сохранено');
     await panel.click('#vidList .vid-item [data-act="vidResend"]');
-    await expect.poll(async () => (await recordings(panel))[0].arch ?? '').toMatch(/ruchnaya-zapis\.webm$/);
+    await expect.poll(async () => (await recordings(panel))[0].arch ?? '', { timeout: 15_000 }).toMatch(/ruchnaya-zapis\.webm$/);
     await expect.poll(() => panel.textContent('#vidList .vid-item')).toContain(', в архиве');
-    list = await recordings(panel);
-    expect(list[0].failed).toBe(false);
-    expect(filesIn(videoDir())).toHaveLength(2);
+    expect((await recordings(panel))[0].failed).toBe(false);
+    expect(filesIn(videoDir())).toHaveLength(onDisk + 1);
     await panel.click('#modal [data-act="close"]');
   });
 
@@ -251,15 +272,17 @@ describe('on another computer', () => {
       await expect.poll(() => tablet.textContent('#vidList')).toContain('Хранятся, пока открыта эта вкладка (последние 40). Сохраните нужные файлом.');
       await tablet.click('#modal [data-act="close"]');
       await manualRecording(tablet, 1200);
-      const sizes = (await recordings(tablet)).map((r) => r.size as number);
-      // Room for about two recordings: the third pushes out the oldest unsaved one.
-      await tablet.evaluate((b) => (window as any).__judo.video.setBudget(b), sizes[0]! + sizes[1]! + sizes[0]! * 0.5);
-      await manualRecording(tablet, 1200);
+      const [second] = await recordings(tablet);
+      expect(second.saved).toBeFalsy();
+      // Room for the second recording alone: the next one pushes out the saved first one silently,
+      // then the unsaved second one with the message; the newest stays.
+      await tablet.evaluate((b) => (window as any).__judo.video.setBudget(b), second.size + 1);
       await manualRecording(tablet, 1200);
       await waitToast(tablet, /^Память устройства заполнена: запись «Ручная запись» \(\d\d:\d\d\) удалена, она не была ни отправлена в архив, ни сохранена\.$/);
       const left = await recordings(tablet);
-      expect(left.length).toBeLessThan(4);
-      expect(left.every((r) => !r.saved)).toBe(true);
+      expect(left).toHaveLength(1);
+      expect(left[0].start).toBeGreaterThan(second.start);
+      expect(left[0].saved).toBeFalsy();
       // Nothing reached the server from this device.
       expect(filesIn(videoDir())).toHaveLength(onServer);
     } finally {
