@@ -40,3 +40,4 @@ export {
 } from './scales';
 export type { AutoFixState, LineSettings, ScaleLogDirection, ScaleLogEntry, ParseResult, ScaleProtocol, ScaleProtocolDef, ScaleReading, ScaleSettings, SerialParity } from './scales';
 export * from './schedule';
+export * from './scoreboard';
