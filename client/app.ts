@@ -9,6 +9,7 @@ import { installDocuments } from './documents';
 import { installMatBoards } from './mat/board-binding';
 import { installMatPanel } from './mat/panel';
 import { installVideo } from './mat/video';
+import { installBoards } from './mat/boards';
 import { installAthletes } from './registration/athletes';
 import { installSettings } from './registration/settings';
 import { installSignal } from './registration/signal';
@@ -26,5 +27,6 @@ installMatBoards();
 installDocuments();
 installMatPanel();
 installVideo();
+installBoards();
 
 void startApplication(JE());

@@ -58,7 +58,7 @@ export { saveFile } from './shell/save-file';
 export type { FileData } from './shell/save-file';
 export { displayName, printFlag, withPrintFlag } from './shell/names';
 export { fullscreenButton, isFullscreen } from './shell/fullscreen';
-export { audioContext } from './shell/audio';
+export { audioContext, unlockAudio } from './shell/audio';
 export { PRODUCT_TITLE } from './shell/header';
 // Devices and access: this device, its roles and whether it may write a document; QR codes and links.
 export { deviceAccess } from './devices/access-policy';

@@ -14,6 +14,10 @@ beforeAll(() => {
   // Features' own records, as their installs define them.
   defineRoute({ id: 'setki', nav: 50, headJudge: true });
   defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
+  // The mat's display screens, as their feature records them.
+  defineRoute({ id: 'tablo', mat: true, full: true, display: true, live: 'always', want: true });
+  defineRoute({ id: 'ruk', mat: true, display: true });
+  defineRoute({ id: 'uchtablo', full: true, display: true, want: true });
 });
 
 const ME = 'dme';

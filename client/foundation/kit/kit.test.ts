@@ -11,6 +11,10 @@ beforeAll(() => {
   // Stand-ins of the records that features define (the mat panel's title follows the sport).
   defineRoute({ id: 'tatami', title: (s) => engine.sportWords(s.sport, s.disc).panel, nav: 60, mat: true, display: true, want: true });
   definePlannedRoutes();
+  // The mat's display screens, as their feature records them.
+  defineRoute({ id: 'tablo', mat: true, full: true, display: true, live: 'always', want: true });
+  defineRoute({ id: 'ruk', mat: true, display: true });
+  defineRoute({ id: 'uchtablo', full: true, display: true, want: true });
   defineRoute({ id: 'turnir', title: 'Турнир', nav: 10, want: 'full' });
   defineRoute({ id: 'uchastniki', title: 'Участники', nav: 30 });
   // The draw screen's record as its feature defines it (the feature itself is not loaded here).

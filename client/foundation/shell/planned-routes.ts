@@ -19,9 +19,6 @@ export function definePlannedRoutes(): void {
   defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
   defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
   defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
-  defineRoute({ id: 'tablo', name: 'Табло', mat: true, full: true, display: true, live: 'always', want: true, fullscreen: 'render', reads: matRead });
-  defineRoute({ id: 'ruk', name: 'Пульт руководителя', mat: true, display: true, fullscreen: 'mode', reads: matRead });
-  defineRoute({ id: 'uchtablo', name: 'Табло для участников', full: true, display: true, want: true });
   defineRoute({ id: 'komandy', name: 'Командные встречи' });
 }
 
