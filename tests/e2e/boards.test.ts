@@ -173,15 +173,16 @@ describe('a judo bout on the three screens', () => {
     await drive(main, 1, '(s, now, E) => E.startBout(s, now)');
     await ruk.bringToFront();
     await until(ruk, (id) => (document.getElementById('rukNote') as HTMLTextAreaElement | null)?.dataset.bout === id, called.matchId);
-    await expect.poll(async () => (await serverState(server.url)).tatami?.t1?.phase).toBe('live');
-    const seq = (await serverState(server.url)).tatami!.t1!.seq;
+    const stored = async () => (await serverState(server.url)).tatami?.t1 as { phase?: string; seq?: number } | undefined;
+    await expect.poll(async () => (await stored())?.phase).toBe('live');
+    const seq = (await stored())!.seq;
     await ruk.fill('#rukNote', 'Тренер синего подал протест');
     const noteOf = async () => {
       const cat = (await serverState(server.url)).cats![called.catId] as any;
       return cat.matches.find((b: any) => b.id === called.matchId).note;
     };
     await expect.poll(noteOf, { timeout: 5000 }).toBe('Тренер синего подал протест');
-    expect((await serverState(server.url)).tatami!.t1!.seq).toBe(seq);
+    expect((await stored())!.seq).toBe(seq);
 
     await drive(main, 1, `(s, now, E) => E.Board.finishManual(s, 'a', 'ippon', now)`);
     await until(ruk, () => document.querySelector('.rn-phase')?.textContent === 'закончена');

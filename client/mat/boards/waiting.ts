@@ -18,7 +18,8 @@ function pairHtml(pair: Pair): SafeHtml {
 function chipsHtml(ctx: ScreenContext, mat: number, current: string | null): SafeHtml {
   const cats = JE().matCategories(categories(ctx), ctx.settings, mat);
   if (!cats.length) return html``;
-  return html`<div class="tw-chips">${cats.map((c) => {
+  const size = cats.length > 12 ? ' lots' : cats.length > 6 ? ' many' : '';
+  return html`<div class="tw-chips${size}">${cats.map((c) => {
     const now = !c.finished && c.cat.id === current;
     const cls = `tw-chip${c.finished ? ' done' : ''}${now ? ' now' : ''}`;
     return html`<span class="${cls}" data-key="${c.cat.id}"><b>${c.weight}</b> ${c.title}${c.finished ? ' · завершена' : now ? ' · идёт' : ''}</span>`;
