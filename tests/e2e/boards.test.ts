@@ -270,6 +270,23 @@ describe('a sambo bout', () => {
   });
 });
 
+describe('the scoreboard\'s sound', () => {
+  it('is switched by its button and kept in the browser', async () => {
+    await tablo.bringToFront();
+    await tablo.click('.tb-sound');
+    await until(tablo, () => document.querySelector('.tb-sound')?.getAttribute('aria-pressed') === 'false');
+    expect(await tablo.evaluate(() => localStorage.getItem('zt-sound'))).toBe('0');
+    await tablo.reload();
+    await until(tablo, () => !!document.querySelector('.tb-sound'));
+    expect(await tablo.evaluate(() => [(window.__judo as any).ui.sound, document.querySelector('.tb-sound')!.getAttribute('title')])).toEqual([
+      false,
+      'Звук табло выключен',
+    ]);
+    await tablo.click('.tb-sound');
+    await until(tablo, () => document.querySelector('.tb-sound')?.getAttribute('aria-pressed') === 'true');
+  });
+});
+
 describe('the lost connection', () => {
   it('the scoreboard shows the banner and keeps its clock running from the last time base', async () => {
     await drive(main, 1, 'call');

@@ -1,7 +1,7 @@
-// The sound of this device's scoreboard: on by default, kept in the browser.
+// This device's sound flag (the scoreboard's signals): on by default, kept in the browser.
 import { ui } from '../../foundation';
 
-const KEY = 'zt-tablo-sound';
+const KEY = 'zt-sound';
 
 function storage(): Storage | null {
   try {
