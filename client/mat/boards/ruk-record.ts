@@ -32,7 +32,7 @@ export function recordCard(ctx: ScreenContext, mat: number, s: BoutState, now: n
   const matchId = String(s.matchId ?? '');
   const panelNote = typeof s.note === 'string' ? s.note.trim() : '';
   return html`<section class="card ruk-rec" id="rukRecord"><h3>Судейская записка <span class="mute">${s.catName ?? ''} · схватка №${s.no ?? ''}</span></h3>
-<div class="rr-scroll"><table class="rr-table"><thead><tr><th></th><th>Фамилия, имя</th><th>Ход схватки</th><th>${t.sumHead}</th><th>Результат</th></tr>
+<div class="rr-scroll"><table class="rr-table"><thead><tr><th></th><th>Фамилия, имя</th><th>Ход схватки</th><th class="rr-sum">${t.sumHead}</th><th>Результат</th></tr>
 <tr class="rr-rulerrow"><th></th><th></th><th><div class="rr-ruler">${t.ruler.map(
     (x, i, all) => html`<span class="${i === 0 ? 'first' : i === all.length - 1 ? 'last' : ''}" style="${`left:${x.left.toFixed(2)}%`}">${x.label}</span>`,
   )}</div></th><th></th><th></th></tr></thead><tbody>${t.rows.map((r) => rowHtml(s, t, r))}</tbody></table></div>

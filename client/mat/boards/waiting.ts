@@ -4,7 +4,7 @@ import { JE, displayName, html, words, type SafeHtml, type ScreenContext } from 
 import { categories, type Pair, type PairSide } from './data';
 
 function athlete(p: PairSide | null, side: 'a' | 'b'): SafeHtml {
-  return html`<div class="tw-ath tw-ath-${side}"><div class="tw-name">${p ? displayName(p.name) : ''}</div><div class="tw-club">${p?.club ?? ''}</div></div>`;
+  return html`<div class="tw-ath tw-ath-${side}"><div class="tw-name" data-fit>${p ? displayName(p.name) : ''}</div><div class="tw-club">${p?.club ?? ''}</div></div>`;
 }
 
 function pairHtml(pair: Pair): SafeHtml {
