@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import { openApp, serverState } from './pages';
 import { useHall } from './fixture';
 import { clearTournament, commit, drive, openShifted, seedTournament, textOf, waitScreen } from './boards-pages';
+import { printedByFrame } from './documents-print';
 
 const { server, context } = useHall();
 
@@ -164,6 +165,14 @@ describe('a judo bout on the three screens', () => {
     expect(await textOf(uch, '.uch-head')).toContain('← Все весовые категории');
     // A read-only picture: nothing in the category can be pressed.
     expect(await uch.locator('.uch-open [data-act], .uch-open button, .uch-open input').count()).toBe(0);
+    // The open category's protocol and the supervisor's buttons print the category's protocol.
+    const title = await textOf(uch, '.uch-open h2');
+    const printed = await printedByFrame(uch, () => uch.click('[data-act="chessOne"]'), 'shakhmatka.html');
+    expect(printed).toContain(title.replace(/.*, /, ''));
+    await ruk.bringToFront();
+    const fromRuk = await printedByFrame(ruk, () => ruk.click(`.rk-proto[data-id="${s.catId}"]`), 'shakhmatka.html');
+    expect(fromRuk).toContain(title.replace(/.*, /, ''));
+    await uch.bringToFront();
     await uch.click('[data-act="uchCat"][data-id=""]');
     await until(uch, () => !!document.querySelector('.uch-hint'));
   });
