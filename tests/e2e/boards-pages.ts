@@ -35,9 +35,11 @@ export async function seedTournament(page: Page, o: SeedOptions = {}): Promise<s
       const g = sport === 'games' ? 'x' : 'm';
       let k = 0;
       const athletes: Record<string, any> = {};
+      // Ids of their own per tournament: a late echo of the last tournament's deletes cannot touch them.
+      const tag = Date.now().toString(36);
       sizes.forEach((n: number, ci: number) => {
         for (let i = 0; i < n; i++, k++) {
-          const id = `a${String(k).padStart(3, '0')}`;
+          const id = `a${tag}${String(k).padStart(3, '0')}`;
           athletes[id] = {
             id, name: names[k % names.length], dob: '', by: year - 12, g, decl: weights[ci + 2], club: clubs[k % clubs.length], region: 'Тульская область',
             coach: '', rank: i % 2 ? '1 юн.' : '2 разряд', ias: '', level: '', age: group.id, kg: 40, cat: weights[ci + 2], status: 'ok',
@@ -56,6 +58,13 @@ export async function seedTournament(page: Page, o: SeedOptions = {}): Promise<s
         doc.order = ids.length;
         await j.store.set('cats', doc.id, doc);
         ids.push(doc.id);
+      }
+      // The replica holds the whole tournament (the categories may share ids with the last one's,
+      // whose deletes can still come back through the change feed).
+      const held = () => Object.keys(athletes).every((id) => j.state.athletes[id]) && ids.every((id) => j.state.cats[id]);
+      for (let stable = 0; stable < 5; ) {
+        await new Promise((r) => setTimeout(r, 50));
+        stable = held() ? stable + 1 : 0;
       }
       return ids;
     },
