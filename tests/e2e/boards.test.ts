@@ -83,7 +83,8 @@ describe('a judo bout on the three screens', () => {
     await drive(main, 1, add('a', 'w'));
     await drive(main, 1, add('b', 's'));
     await drive(main, 1, add('b', 'y'));
-    await until(tablo, () => document.querySelectorAll('.tb-side-b .tb-card.on').length === 1);
+    // The last of the three writes has arrived: the yuko of b.
+    await until(tablo, () => document.querySelectorAll('.tb-side-b .tb-card.on').length === 1 && document.querySelectorAll('.tb-side-b .tb-pt')[2]?.textContent === '1');
     const pts = (side: string) => tablo.evaluate((s) => [...document.querySelectorAll(`.tb-side-${s} .tb-pt`)].map((e) => e.textContent), side);
     expect(await pts('a')).toEqual(['0', '1', '0']);
     expect(await pts('b')).toEqual(['0', '0', '1']);
