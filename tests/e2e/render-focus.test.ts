@@ -52,6 +52,9 @@ describe('render while typing', () => {
 
   it('on a scoreboard the screen keeps updating while a field on it has focus', async () => {
     const page = await openApp(chrome.context, `${server.url}/#tablo-1`);
+    // The board holds the hall's state first: its arrival would redraw the view before the probe is typed into.
+    const name = await writer.evaluate(() => window.__judo.state.settings?.name);
+    await page.waitForFunction((n) => window.__judo.state.settings?.name === n, name);
     await typeInto(page, '<input id="probe" type="text">', '#probe', '12', 1);
     await page.evaluate(() => document.getElementById('view')!.firstElementChild!.setAttribute('data-old', '1'));
     await setName(writer, 'Для табло');
