@@ -1,5 +1,7 @@
 #include "files.hpp"
 
+#include "ids.hpp"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -180,6 +183,57 @@ std::string local_time_text(const char* format) {
     char text[64];
     size_t n = std::strftime(text, sizeof text, format, &local);
     return std::string(text, n);
+}
+
+std::string error_reason(const std::exception& e) {
+    std::string text;
+    if (auto* fe = dynamic_cast<const fs::filesystem_error*>(&e)) {
+        text = fe->code().message();
+    } else if (auto* se = dynamic_cast<const std::system_error*>(&e)) {
+        text = se->code().message();
+    } else {
+        text = e.what();
+    }
+    // A system message may come in the console's code page rather than UTF-8.
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        if (decode_utf8(text, i) < 0) {
+            out.push_back('?');
+            i = at + 1;
+        } else {
+            out.append(text, at, i - at);
+        }
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.')) out.pop_back();
+    return out;
+}
+
+void remove_leftovers(const fs::path& folder, std::string_view prefix, std::string_view suffix) {
+    std::error_code ec;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        auto name = path_u8(it->path().filename());
+        if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix) &&
+            it->is_regular_file(ec))
+            found.push_back(it->path());
+    }
+    for (const auto& p : found) fs::remove(p, ec);
+}
+
+bool windows_device_name(std::string_view name) {
+    std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (auto& c : stem) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$")
+        return true;
+    if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) return false;
+    std::string_view digit = std::string_view(stem).substr(3);
+    // COM0 to COM9 and the superscript forms COM¹ COM² COM³ (likewise LPT).
+    return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\u00b9" || digit == "\u00b2" ||
+           digit == "\u00b3";
 }
 
 std::string error_text(const std::exception& e) {

@@ -29,5 +29,15 @@ std::string local_time_text(const char* format);
 
 // The error text of a failed file operation, as the console shows it.
 std::string error_text(const std::exception& e);
+// Only the reason ("No space left on device"), as UTF-8 text (for devices).
+std::string error_reason(const std::exception& e);
+
+// Removes the files of a folder whose names begin with prefix and end with suffix (left-overs of
+// writes that never finished). Errors are ignored.
+void remove_leftovers(const fs::path& folder, std::string_view prefix, std::string_view suffix);
+
+// Whether a file name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1…, LPT1…),
+// whatever follows the first dot and in any letter case: such a file would be the device.
+bool windows_device_name(std::string_view name);
 
 }  // namespace zal

@@ -44,6 +44,33 @@ std::string text_form(const Json* value) {
 
 const std::string kJsonEnd = ".json";
 
+// The identifier as a file name shows it: a ":" would name an alternate stream on Windows, so it
+// is written "%3A" (a "%" is never part of an identifier).
+std::string file_id(const std::string& id) {
+    std::string out;
+    for (char c : id) {
+        if (c == ':') {
+            out += "%3A";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string id_of_file_part(const std::string& part) {
+    std::string out;
+    for (size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '%' && i + 2 < part.size() && part[i + 1] == '3' && (part[i + 2] == 'A' || part[i + 2] == 'a')) {
+            out.push_back(':');
+            i += 2;
+        } else {
+            out.push_back(part[i]);
+        }
+    }
+    return out;
+}
+
 // The identifier a history file stands for: its "_archive" id, else the end of its name.
 std::optional<std::string> file_identity(const std::string& file_name, const Json& content,
                                          Json& summary) {
@@ -62,7 +89,7 @@ std::optional<std::string> file_identity(const std::string& file_name, const Jso
     } else {
         std::string stem = file_name.substr(0, file_name.size() - kJsonEnd.size());
         auto cut = stem.rfind('_');
-        id = cut == std::string::npos ? stem : stem.substr(cut + 1);
+        id = id_of_file_part(cut == std::string::npos ? stem : stem.substr(cut + 1));
     }
     if (!valid_doc_id(id)) return std::nullopt;
     return id;
@@ -126,7 +153,7 @@ std::string history_file_name(const std::string& id, const Json& entry) {
         today = local_time_text("%Y-%m-%d");
         date = &today;
     }
-    return safe_name(date, 12) + "_" + safe_name(name, 60) + "_" + id + ".json";
+    return safe_name(date, 12) + "_" + safe_name(name, 60) + "_" + file_id(id) + ".json";
 }
 
 Json history_file_content(const Json& entry) {
@@ -148,10 +175,14 @@ Json history_file_content(const Json& entry) {
 HistoryFolder::HistoryFolder(fs::path folder) : folder_(std::move(folder)) {}
 
 std::optional<fs::path> HistoryFolder::find(const std::string& id) const {
-    const std::string ending = "_" + id + kJsonEnd;
+    // Files written before identifiers were made safe for Windows keep the ":" as it is.
+    // Built by appending: `"_" + file_id(id)` trips a false -Wrestrict of GCC 12 at -O2.
+    std::string ending = "_", as_given = "_";
+    ending.append(file_id(id)).append(kJsonEnd);
+    as_given.append(id).append(kJsonEnd);
     for (const auto& file : json_files(folder_)) {
         auto name = path_u8(file.filename());
-        if (!name.ends_with(ending)) continue;
+        if (!name.ends_with(ending) && !name.ends_with(as_given)) continue;
         // "x_a_b.json" also ends with "_b.json": only a file that stands for this entry counts,
         // so that another entry's file is never taken for it (and deleted).
         std::string text;
@@ -213,6 +244,7 @@ Collection HistoryFolder::load() const {
 
 void HistoryFolder::merge_at_start(Hall& hall) {
     std::error_code ec;
+    remove_leftovers(folder_, "", ".tmp");
     if (!fs::exists(folder_, ec)) {
         std::vector<DocPtr> existing;
         {

@@ -1,5 +1,7 @@
 #include "ids.hpp"
 
+#include "files.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -77,7 +79,7 @@ bool valid_doc_id(std::string_view id) {
 }
 
 bool valid_media_id(std::string_view id) {
-    if (id.empty() || id.size() > 60) return false;
+    if (id.empty() || id.size() > 60 || windows_device_name(id)) return false;
     return std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '_' || c == '-';

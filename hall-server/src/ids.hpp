@@ -9,7 +9,8 @@ namespace zal {
 // . : @ + ~ -
 bool valid_doc_id(std::string_view id);
 
-// A media identifier: 1 to 60 ASCII letters, digits, "_" or "-".
+// A media identifier: 1 to 60 ASCII letters, digits, "_" or "-", and not a name Windows keeps for
+// a device (the file "CON.jpg" would be the console).
 bool valid_media_id(std::string_view id);
 
 // Decodes one UTF-8 sequence at text[i]; advances i. Returns -1 for an invalid sequence.

@@ -119,7 +119,9 @@ std::string video_extension(std::string_view name) {
 std::string video_base_name(std::string_view name) {
     auto dot = name.rfind('.');
     Json stem = std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
-    return safe_name(&stem, 120);
+    std::string base = safe_name(&stem, 120);
+    // "CON.mp4" would be the console on Windows, not a file.
+    return windows_device_name(base) ? "_" + base : base;
 }
 
 fs::path VideoNames::reserve(const fs::path& folder, const std::string& base, const std::string& ext) {
@@ -152,6 +154,14 @@ void clean_videos(const fs::path& video_folder, fs::file_time_type limit) {
         }
     } catch (const std::exception&) {
         // A pass that meets a file-system error simply ends; the next one comes in an hour.
+    }
+}
+
+void remove_upload_leftovers(const fs::path& media_folder, const fs::path& video_folder) {
+    remove_leftovers(media_folder, "upload-", ".part");
+    std::error_code ec;
+    for (fs::directory_iterator it(video_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec)) remove_leftovers(it->path(), "upload-", ".part");
     }
 }
 

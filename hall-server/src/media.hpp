@@ -53,4 +53,8 @@ private:
 void clean_videos(const fs::path& video_folder, fs::file_time_type limit);
 void start_video_cleaner(fs::path video_folder);
 
+// At start, before serving: removes the temporary files of uploads that never finished (the
+// server was killed meanwhile), in the media folder and in the day folders of the videos.
+void remove_upload_leftovers(const fs::path& media_folder, const fs::path& video_folder);
+
 }  // namespace zal
