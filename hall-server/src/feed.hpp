@@ -5,7 +5,9 @@
 #include "store.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zal {
@@ -17,11 +19,33 @@ std::int64_t now_ms();
 struct FeedView {
     std::int64_t rev = 0;
     bool full = false;
-    Snapshot snap;
+    Snapshot snap;  // with a full answer, unless the caller takes the shared text instead
     std::vector<Change> changes;
+    SaveState save;
 };
 
-FeedView take_feed(const Hall& hall, std::int64_t since) REQUIRES(hall.mu);
-std::string feed_text(const FeedView& view, std::int64_t t);
+FeedView take_feed(const Hall& hall, std::int64_t since, bool with_snapshot = true) REQUIRES(hall.mu);
+// The whole answer; recovered is the value of the "recovered" member (empty: none).
+std::string feed_text(const FeedView& view, std::int64_t t, std::string_view recovered = {});
+
+// While saving fails: ", \"save\": {\"ok\": false, \"error\": …, \"since\": ms}".
+void append_save(std::string& out, const SaveState& save);
+// The members every answer of the feed and the ping end with: the server's clock, then, while
+// there is something to tell, the save state and what the start found in the data file.
+void append_notices(std::string& out, std::int64_t t, const SaveState& save, std::string_view recovered);
+
+// The text of the full state up to the answer's own end ({"rev": R, "full": {...}), built once
+// per revision and shared by every device that asks for it meanwhile: thirty devices loading a
+// 60 MB tournament at once hold one copy, not thirty. Built outside the single lock; devices
+// that ask while it is being built wait for it instead of building their own.
+class FullStateCache {
+public:
+    std::shared_ptr<const std::string> get(const Hall& hall) EXCLUDES(mu_, hall.mu);
+
+private:
+    Mutex mu_;
+    std::int64_t rev_ GUARDED_BY(mu_) = -1;
+    std::weak_ptr<const std::string> text_ GUARDED_BY(mu_);
+};
 
 }  // namespace zal

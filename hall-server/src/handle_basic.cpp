@@ -29,14 +29,31 @@ Reply ping(ServerContext& ctx, const Request& req, std::string_view) {
     }
     out += "], \"local\": ";
     out += req.local ? "true" : "false";
-    out += ", \"t\": " + std::to_string(now_ms()) + "}";
+    SaveState save;
+    {
+        Hall::Lock lock(ctx.hall);
+        save = ctx.hall.save_state();
+    }
+    append_notices(out, now_ms(), save, ctx.recovered);
+    out += "}";
     return json_reply(200, std::move(out));
 }
 
 Reply stop(ServerContext& ctx, const Request&, std::string_view) {
+    // Saved before answering: a stop whose final save fails must not end the server and lose
+    // what the devices were told was written.
+    if (ctx.final_save) {
+        if (auto failure = ctx.final_save()) {
+            std::string out = "{\"ok\": false, \"error\": ";
+            dump_string(out, *failure);
+            return json_reply(500, out + "}");
+        }
+    }
     Reply r = json_reply(200, "{\"ok\": true}");
-    // The stop runs on a thread of its own, so that this answer leaves first.
-    r.after = [stop = ctx.stop] { std::thread(stop).detach(); };
+    // The end comes on a thread of its own, so that this answer leaves first.
+    r.after = [stop = ctx.stop] {
+        if (stop) std::thread(stop).detach();
+    };
     return r;
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace zal {
 
@@ -34,12 +35,16 @@ asio::awaitable<void> changes(ServerContext& ctx, Exchange& ex) {
     auto deadline = std::chrono::steady_clock::now() + kWait;
     auto waiter = std::make_shared<TimerWaiter>(ex.executor());
     FeedView view;
+    std::optional<std::uint64_t> epoch;
     for (;;) {
         {
             Hall::Lock lock(ctx.hall);
-            if (ctx.hall.rev() != since || std::chrono::steady_clock::now() >= deadline) {
+            if (!epoch) epoch = ctx.hall.notice_epoch();
+            // Saving that starts or stops failing ends the wait too: every device learns it now.
+            if (ctx.hall.rev() != since || ctx.hall.notice_epoch() != *epoch ||
+                std::chrono::steady_clock::now() >= deadline) {
                 ctx.hall.remove_waiter(waiter);
-                view = take_feed(ctx.hall, since);
+                view = take_feed(ctx.hall, since, false);
                 break;
             }
             ctx.hall.add_waiter(waiter);
@@ -47,7 +52,16 @@ asio::awaitable<void> changes(ServerContext& ctx, Exchange& ex) {
         waiter->timer.expires_at(deadline);
         co_await waiter->timer.async_wait(asio::as_tuple(asio::use_awaitable));
     }
-    co_await ex.send(json_reply(200, feed_text(view, now_ms())));
+    if (!view.full) {
+        co_await ex.send(json_reply(200, feed_text(view, now_ms(), ctx.recovered)));
+        co_return;
+    }
+    // The full state is shared; only the end of the answer is this device's own.
+    Reply reply;
+    reply.shared = ctx.full_state.get(ctx.hall);
+    append_notices(reply.body, now_ms(), view.save, ctx.recovered);
+    reply.body.push_back('}');
+    co_await ex.send(std::move(reply));
 }
 
 }  // namespace zal

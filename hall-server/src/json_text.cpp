@@ -6,9 +6,7 @@ namespace zal {
 
 namespace {
 
-constexpr int kMaxDepth = 512;
-
-bool depth_ok(std::string_view text) {
+bool depth_ok(std::string_view text, int max_depth) {
     int depth = 0;
     bool in_string = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -22,7 +20,7 @@ bool depth_ok(std::string_view text) {
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return false;
+            if (++depth > max_depth) return false;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -103,8 +101,8 @@ std::string dump(const Json& value) {
     return out;
 }
 
-bool parse_json(std::string_view text, Json& out) {
-    if (!depth_ok(text)) return false;
+bool parse_json(std::string_view text, Json& out, int max_depth) {
+    if (!depth_ok(text, max_depth)) return false;
     out = Json::parse(text.begin(), text.end(), nullptr, false);
     return !out.is_discarded();
 }

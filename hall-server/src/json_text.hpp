@@ -18,9 +18,15 @@ std::string dump(const Json& value);
 // Appends a JSON string literal (quotes included) for already valid UTF-8 text.
 void dump_string(std::string& out, std::string_view text);
 
-// Parses a request body. Returns false for invalid UTF-8, invalid JSON, or nesting deeper than
-// the hall's documents ever need (a guard against stack exhaustion).
-bool parse_json(std::string_view text, Json& out);
+// The deepest nesting a request body may have (a guard against stack exhaustion).
+inline constexpr int kRequestDepth = 512;
+// The data file and its copies hold each document two levels below the top: whatever a request
+// could store must load again.
+inline constexpr int kStoreFileDepth = kRequestDepth + 2;
+
+// Parses JSON text. Returns false for invalid UTF-8, invalid JSON, or nesting deeper than
+// max_depth.
+bool parse_json(std::string_view text, Json& out, int max_depth = kRequestDepth);
 
 // Equality of JSON values as documents mean it: members compared by name, not by order.
 bool json_equal(const Json& a, const Json& b);

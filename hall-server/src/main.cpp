@@ -86,9 +86,11 @@ int main(int argc, char** argv) {
     Hall hall;
     Persistence persistence(hall, opt->data_file);
     ServerContext ctx(hall, server_dir, opt->port);
-    ctx.stop = [&persistence] {
+    ctx.final_save = [&persistence] {
         say("Сервер зала закрывается (по просьбе)...");
-        persistence.save_now();
+        return persistence.final_save();
+    };
+    ctx.stop = [] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::fflush(nullptr);
         std::_Exit(0);
@@ -112,12 +114,21 @@ int main(int argc, char** argv) {
     }
 
     // Loaded only now: a copy that took over reads the file as the previous one saved it.
-    load_store(hall, opt->data_file);
+    persistence.remove_leftovers();
+    LoadReport loaded = load_store(hall, opt->data_file);
+    if (!loaded.stuck.empty()) persistence.protect(loaded.stuck);
+    ctx.recovered = loaded.notice(opt->data_file);
     HistoryFolder history(server_dir / "arhiv" / "sorevnovaniya");
     history.merge_at_start(hall);
+    remove_upload_leftovers(ctx.media_folder(), ctx.video_folder());
     {
         Hall::Lock lock(hall);
-        hall.mark_saved();
+        // A store that came from a copy (the data file was moved aside) is written at once.
+        if (loaded.damaged) {
+            hall.mark_unsaved();
+        } else {
+            hall.mark_saved();
+        }
         hall.set_archive_mirror(&history);
     }
 

@@ -78,6 +78,10 @@ bool same_except(const Json& a, const Json& b, std::initializer_list<std::string
     return counted == others;
 }
 
+bool has_live_grant(std::string_view dev, const AccessView& store) {
+    return active_grant(Requester{false, dev}, store) != nullptr;
+}
+
 bool is_main(const Requester& who, const AccessView& store) {
     if (who.local) return true;
     const Json* settings = store.settings();

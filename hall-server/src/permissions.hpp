@@ -37,6 +37,9 @@ bool allowed(const Requester& who, Col col, std::string_view id, const Json* val
 // Whether the requester may upload or delete advertising media.
 bool can_media(const Requester& who, const AccessView& store);
 
+// Whether the device has a grant with a role that is not revoked.
+bool has_live_grant(std::string_view dev, const AccessView& store);
+
 // Whether the requester is the main computer (or no main computer has been chosen yet).
 bool is_main(const Requester& who, const AccessView& store);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zal {
@@ -12,6 +13,8 @@ struct Reply {
     unsigned status = 200;
     std::string content_type = kJsonType;
     std::string body;
+    // Sent before body, when set: a large text that several answers share.
+    std::shared_ptr<const std::string> shared;
     bool close = false;           // close the connection after the answer
     bool silent = false;          // close the connection without an answer
     std::function<void()> after;  // runs once the answer has been sent

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "admin.hpp"
+#include "feed.hpp"
 #include "files.hpp"
 #include "media.hpp"
 #include "store.hpp"
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace zal {
 
@@ -18,9 +20,16 @@ struct ServerContext {
     fs::path server_dir;
     int port = 8080;
     std::optional<int> secure_port;  // while the secure port runs; set before serving starts
-    std::function<void()> stop;      // ends the server (after a local stop request)
+    // The final save of a local stop request: nothing when it succeeded (writes stay refused and
+    // stop ends the server), else the error (the server goes on).
+    std::function<std::optional<std::string>()> final_save;
+    std::function<void()> stop;  // ends the server, after the final save succeeded
+    // What the start found in the data file, as the "recovered" member of the answers (a JSON
+    // object); empty when it loaded well. Set before serving starts.
+    std::string recovered;
     VideoNames video_names;
     PinAttempts pin_attempts;
+    FullStateCache full_state;
 
     fs::path video_folder() const { return server_dir / "arhiv" / "video"; }
     fs::path media_folder() const { return server_dir / "reklama"; }

@@ -37,6 +37,9 @@ public:
     static constexpr std::chrono::seconds kIdle{120};      // between requests of a connection
     static constexpr std::chrono::seconds kTransfer{60};   // for each piece of a body or answer
     static constexpr size_t kIgnoredBodyMax = 1024 * 1024; // a body no handler takes, read and dropped
+    static constexpr size_t kFirstRoom = 16 * 1024;        // buffers for a body start this small
+    static constexpr size_t kMostRoom = 256 * 1024;        // and the read buffer grows to this
+    static constexpr size_t kBodyPiece = 64 * 1024;        // a plain route's body is read in these
 
     Session(ServerContext& ctx, Stream stream, bool local, std::string peer)
         : ctx_(ctx), stream_(std::move(stream)), local_(local), peer_(std::move(peer)) {}
@@ -167,14 +170,21 @@ private:
             auto& buf = s_.buf_;
             // The parser reads as much as the buffer has room for: give large bodies room, and
             // hand it back afterwards, since most connections only ever carry small requests.
-            if (want > 4096) buf.reserve(static_cast<size_t>(std::min<std::uint64_t>(want, 256 * 1024)));
+            // Room grows with what has arrived, never with what was announced: a device that
+            // announces 16 MiB and sends one byte costs a few kilobytes.
             struct Shrink {
                 beast::flat_buffer& b;
                 ~Shrink() { b.shrink_to_fit(); }
             } shrink{buf};
-            std::vector<char> chunk(static_cast<size_t>(std::min<std::uint64_t>(piece, want)));
+            std::vector<char> chunk;
             std::uint64_t got = 0;
             while (got < want && !body_->is_done()) {
+                auto room_for = [&](std::uint64_t most) {
+                    return static_cast<size_t>(std::min<std::uint64_t>(
+                        {most, want - got, std::max<std::uint64_t>(kFirstRoom, 2 * got)}));
+                };
+                if (auto size = room_for(piece); chunk.size() < size) chunk.resize(size);
+                if (auto size = room_for(kMostRoom); buf.capacity() - buf.size() < size) buf.reserve(buf.size() + size);
                 auto room = static_cast<size_t>(std::min<std::uint64_t>(chunk.size(), want - got));
                 body_->get().body().data = chunk.data();
                 body_->get().body().size = room;
@@ -258,8 +268,7 @@ private:
                     co_await turn.send(json_reply(413, R"({"error":"size"})", true));
                     co_return false;
                 }
-                body.reserve(static_cast<size_t>(length));
-                auto got = co_await turn.read_body(length, static_cast<size_t>(length),
+                auto got = co_await turn.read_body(length, kBodyPiece,
                                                    [&](const char* d, size_t n) {
                                                        body.append(d, n);
                                                        return true;
@@ -276,6 +285,7 @@ private:
 
     // Sends a whole answer with the headers every reply carries.
     asio::awaitable<bool> write_reply(Reply& reply, unsigned version, bool keep_alive) {
+        if (reply.shared) co_return co_await write_shared(reply, version, keep_alive);
         http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
         res.set(http::field::content_type, reply.content_type);
         res.set(http::field::cache_control, "no-store");
@@ -285,6 +295,32 @@ private:
         lowest().expires_after(kTransfer);
         auto [ec, n] = co_await http::async_write(stream_, res, kUseTuple);
         co_return !ec;
+    }
+
+    // An answer whose body begins with a shared text: sent from it, never copied.
+    asio::awaitable<bool> write_shared(Reply& reply, unsigned version, bool keep_alive) {
+        http::response<http::buffer_body> res{static_cast<http::status>(reply.status), version};
+        res.set(http::field::content_type, reply.content_type);
+        res.set(http::field::cache_control, "no-store");
+        res.content_length(reply.shared->size() + reply.body.size());
+        res.keep_alive(keep_alive);
+        res.body().data = nullptr;
+        res.body().more = true;
+        http::response_serializer<http::buffer_body> sr{res};
+        lowest().expires_after(kTransfer);
+        auto [hec, hn] = co_await http::async_write_header(stream_, sr, kUseTuple);
+        if (hec) co_return false;
+        const std::string* parts[] = {reply.shared.get(), &reply.body};
+        for (const std::string* part : parts) {
+            // The serializer only reads from the buffer.
+            res.body().data = const_cast<char*>(part->data());
+            res.body().size = part->size();
+            res.body().more = part != &reply.body;
+            lowest().expires_after(kTransfer);
+            auto [ec, n] = co_await http::async_write(stream_, sr, kUseTuple);
+            if (ec && ec != http::error::need_buffer) co_return false;
+        }
+        co_return true;
     }
 
     ServerContext& ctx_;

@@ -87,19 +87,48 @@ Snapshot Hall::snapshot() const {
     return snap;
 }
 
+namespace {
+
+size_t log_size(const Doc& doc) { return doc.text.size() + doc.shown.size(); }
+
+}  // namespace
+
 void Hall::apply(Col c, DocPtr doc) {
     if (doc->deleted()) {
         col(c).erase(doc->id);
+        if (c == Col::devices) device_written_.erase(doc->id);
     } else {
         col(c).put(doc);
+        if (c == Col::devices) device_written_[doc->id] = std::chrono::steady_clock::now();
     }
     ++rev_;
+    log_bytes_ += log_size(*doc);
     log_.push_back(Change{rev_, c, std::move(doc)});
     dirty_ = true;
 }
 
 void Hall::trim_log() {
-    while (log_.size() > kLogKeep) log_.pop_front();
+    // The newest change always stays: a device one write behind gets it, not the full state.
+    while (log_.size() > 1 && (log_.size() > kLogKeep || log_bytes_ > kLogBytes)) {
+        log_bytes_ -= log_size(*log_.front().doc);
+        log_.pop_front();
+    }
+}
+
+bool Hall::set_save_state(SaveState state) {
+    bool flipped = state.failing != save_.failing;
+    if (state.failing && save_.failing) state.since = save_.since;
+    save_ = std::move(state);
+    if (flipped) ++notice_epoch_;
+    return flipped;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Hall::device_written(std::string_view id) const {
+    if (!col(Col::devices).find(id)) return std::nullopt;
+    auto it = device_written_.find(std::string(id));
+    // Loaded at start and not written since.
+    if (it == device_written_.end()) return std::chrono::steady_clock::time_point{};
+    return it->second;
 }
 
 void Hall::add_waiter(const std::shared_ptr<Waiter>& w) {

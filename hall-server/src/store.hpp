@@ -8,11 +8,13 @@
 #include "thread_safety.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +23,9 @@
 namespace zal {
 
 inline constexpr size_t kLogKeep = 5000;
+// The change log also keeps no more than this many bytes of documents: a device that writes
+// 16 MiB documents over and over must not fill the memory with their old versions.
+inline constexpr size_t kLogBytes = 64 * 1024 * 1024;
 
 // One stored document, never changed after creation, with its text ready for every answer.
 struct Doc {
@@ -70,6 +75,13 @@ struct Snapshot {
 // form devices receive.
 void store_text(std::string& out, const Snapshot& snap, bool shown = false);
 
+// Whether the data file is being saved; devices are told while it is not.
+struct SaveState {
+    bool failing = false;
+    std::string error;      // why the last attempt failed
+    std::int64_t since = 0; // server time (ms) of the first failure in a row
+};
+
 // Something waiting for the next applied write (a long poll).
 class Waiter {
 public:
@@ -114,6 +126,25 @@ public:
     bool dirty() const REQUIRES(mu) { return dirty_; }
     // A snapshot was taken (or the store was just loaded): nothing is left to save.
     void mark_saved() REQUIRES(mu) { dirty_ = false; }
+    // A snapshot could not be written: it is still to be saved.
+    void mark_unsaved() REQUIRES(mu) { dirty_ = true; }
+
+    const SaveState& save_state() const REQUIRES(mu) { return save_; }
+    // Records the outcome of a save; true when saving started or stopped failing (the waiting
+    // polls are then to be woken, so that every device learns it at once).
+    bool set_save_state(SaveState state) REQUIRES(mu);
+    // Raised whenever saving starts or stops failing: a poll that began before it answers.
+    std::uint64_t notice_epoch() const REQUIRES(mu) { return notice_epoch_; }
+
+    // While the final save of a stop runs (and after it succeeded) writes are refused, so that
+    // none is acknowledged and then lost with the process.
+    bool closed() const REQUIRES(mu) { return closed_; }
+    void set_closed(bool closed) REQUIRES(mu) { closed_ = closed; }
+
+    // When a device record was last written (device records loaded at start count as written
+    // then); nothing when there is no such record.
+    std::optional<std::chrono::steady_clock::time_point> device_written(std::string_view id) const
+        REQUIRES(mu);
 
     Collection& col(Col c) REQUIRES(mu) { return cols_[static_cast<size_t>(c)]; }
     const Collection& col(Col c) const REQUIRES(mu) { return cols_[static_cast<size_t>(c)]; }
@@ -145,7 +176,12 @@ private:
     std::array<Collection, kCols.size()> cols_ GUARDED_BY(mu);
     std::int64_t rev_ GUARDED_BY(mu) = 0;
     std::deque<Change> log_ GUARDED_BY(mu);
+    size_t log_bytes_ GUARDED_BY(mu) = 0;
     bool dirty_ GUARDED_BY(mu) = false;
+    SaveState save_ GUARDED_BY(mu);
+    std::uint64_t notice_epoch_ GUARDED_BY(mu) = 0;
+    bool closed_ GUARDED_BY(mu) = false;
+    std::unordered_map<std::string, std::chrono::steady_clock::time_point> device_written_ GUARDED_BY(mu);
     std::list<std::shared_ptr<Waiter>> waiters_ GUARDED_BY(mu);
     ArchiveMirror* archive_mirror_ GUARDED_BY(mu) = nullptr;
     std::mutex archive_order_;

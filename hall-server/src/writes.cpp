@@ -1,5 +1,6 @@
 #include "writes.hpp"
 
+#include "device_records.hpp"
 #include "ids.hpp"
 
 namespace zal {
@@ -74,6 +75,13 @@ bool parse_items(std::string_view body, bool batch, std::vector<Item>& out) {
     return true;
 }
 
+bool any_oversized(const std::vector<Item>& items) {
+    for (const auto& item : items) {
+        if (oversized(item.col, *item.doc)) return true;
+    }
+    return false;
+}
+
 WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<Item>& items) {
     WriteOutcome outcome;
     Item restored;
@@ -83,14 +91,28 @@ WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<It
     ArchiveMirror* mirror = nullptr;
     {
         Hall::Lock lock(hall);
+        outcome.save = hall.save_state();
+        if (hall.closed()) {
+            outcome.closed = true;
+            outcome.rev = hall.rev();
+            return outcome;
+        }
+        auto deny = [&](const Item& item) {
+            std::string denied(col_name(item.col));
+            denied += '/';
+            denied += item.doc->id;
+            outcome.denied.push_back(std::move(denied));
+        };
         for (const auto& given : items) {
             const Item& item = keep_stored_pin(hall, given, restored);
             const Json* val = item.val ? &*item.val : nullptr;
             if (!allowed(who, item.col, item.doc->id, val, hall)) {
-                std::string denied(col_name(item.col));
-                denied += '/';
-                denied += item.doc->id;
-                outcome.denied.push_back(std::move(denied));
+                deny(item);
+                continue;
+            }
+            if (item.col == Col::devices && !item.doc->deleted() && !make_room_for_device(hall, item.doc->id)) {
+                outcome.crowded = true;
+                deny(item);
                 continue;
             }
             hall.apply(item.col, item.doc);

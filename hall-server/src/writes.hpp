@@ -26,10 +26,16 @@ struct Item {
 // any part is malformed.
 bool parse_items(std::string_view body, bool batch, std::vector<Item>& out);
 
+// Whether any item stores a document too large for its collection (the request is refused whole).
+bool any_oversized(const std::vector<Item>& items);
+
 struct WriteOutcome {
     std::int64_t rev = 0;
     std::vector<std::string> denied;  // "col/id"
     size_t applied = 0;
+    bool closed = false;   // the server is stopping: nothing was applied
+    bool crowded = false;  // a new device record found no room (it is among the denied)
+    SaveState save;        // as it stood when the writes were applied
 };
 
 // Applies the items in order, each checked against the store as it stands (earlier items of the

@@ -125,10 +125,10 @@ TEST(AdminLogin, NeedsDeviceAndTheStoredPin) {
     std::vector<Item> items;
     ASSERT_TRUE(parse_items(item("meta", "settings", R"({"adminId": "old", "adminPin": "k3j"})"), false, items));
     apply_writes(hall, {true, ""}, items);
-    EXPECT_FALSE(admin_login(hall, {false, ""}, R"({"pin": "k3j"})"));
-    EXPECT_FALSE(admin_login(hall, {false, "new"}, R"({"pin": "zzz"})"));
-    EXPECT_FALSE(admin_login(hall, {false, "new"}, "garbage"));
-    EXPECT_TRUE(admin_login(hall, {false, "new"}, R"({"pin": "k3j"})"));
+    EXPECT_EQ(admin_login(hall, {false, ""}, R"({"pin": "k3j"})"), AdminLogin::refused);
+    EXPECT_EQ(admin_login(hall, {false, "new"}, R"({"pin": "zzz"})"), AdminLogin::refused);
+    EXPECT_EQ(admin_login(hall, {false, "new"}, "garbage"), AdminLogin::refused);
+    EXPECT_EQ(admin_login(hall, {false, "new"}, R"({"pin": "k3j"})"), AdminLogin::made_main);
     Hall::Lock lock(hall);
     EXPECT_EQ(hall.rev(), 2);
     EXPECT_EQ(hall.settings()->at("adminId"), "new");
@@ -166,8 +166,8 @@ TEST(PinMask, DevicesNeverReceiveThePin) {
         auto changes = feed_text(take_feed(hall, 1), 1);
         EXPECT_EQ(changes.find("k3j"), std::string::npos);
     }
-    EXPECT_FALSE(admin_login(hall, {false, "x"}, R"({"pin": "*"})"));
-    EXPECT_TRUE(admin_login(hall, {false, "x"}, R"({"pin": "k3j"})"));
+    EXPECT_EQ(admin_login(hall, {false, "x"}, R"({"pin": "*"})"), AdminLogin::refused);
+    EXPECT_EQ(admin_login(hall, {false, "x"}, R"({"pin": "k3j"})"), AdminLogin::made_main);
     // Without a stored PIN the mask is simply dropped.
     Hall fresh;
     ASSERT_TRUE(parse_items(item("meta", "settings", R"({"adminPin": "*"})"), false, items));
