@@ -23,11 +23,19 @@ export const TEXT = {
   pinSaved: 'PIN сохранён',
   pinNotSet: 'PIN ещё не задан на главном компьютере',
   pinWrong: 'Неверный PIN',
+  pinLocked: 'Слишком много неверных PIN. Попробуйте снова через ',
   becameMain: 'Этот компьютер стал главным',
   noServer: 'Нет связи с сервером зала. Попробуйте ещё раз.',
 } as const;
 
 export const ADMIN_TIMEOUT_MS = 10_000;
+
+/** The message while the hall server refuses PINs for a while (its answer says how many seconds). */
+export function pinLockedText(seconds: number): string {
+  const s = Math.max(1, Math.ceil(seconds));
+  const when = s < 60 ? `${s} с` : s < 3600 ? `${Math.ceil(s / 60)} мин.` : `${Math.ceil(s / 3600)} ч.`;
+  return TEXT.pinLocked + when;
+}
 
 /** When the main computer last saw each device's heartbeat change. */
 export const lastSeen = new LastSeen();
@@ -153,6 +161,7 @@ export async function becomeAdmin(form: HTMLFormElement): Promise<void> {
   const me = deviceId();
   if (s.mode === 'hall') {
     let status = 0;
+    let body: unknown;
     try {
       const a = await hallRequest((i, init) => fetch(i, init), '/api/admin', deviceKey(), {
         method: 'POST',
@@ -160,13 +169,16 @@ export async function becomeAdmin(form: HTMLFormElement): Promise<void> {
         timeoutMs: ADMIN_TIMEOUT_MS,
       });
       status = a.status;
+      body = a.body;
     } catch {
       // The device keeps waiting; the user may try again.
       toast(TEXT.noServer);
       return;
     }
     if (status !== 200) {
-      toast(TEXT.pinWrong);
+      // Too many wrong PINs lately: the server did not even look at this one.
+      const wait = typeof body === 'object' && body !== null ? (body as { wait?: unknown }).wait : undefined;
+      toast(status === 403 && typeof wait === 'number' ? pinLockedText(wait) : TEXT.pinWrong);
       return;
     }
     // The server has recorded it; the change feed brings the same settings shortly.
