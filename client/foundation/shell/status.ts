@@ -3,6 +3,7 @@ import { hasStore, store, ui } from '../app-context';
 import { showsNetLost, statusOf } from '../store/status-line';
 import { routesWhere } from '../kit/routes';
 import { refitHeader } from './header';
+import { refreshHallNotices } from '../notices';
 
 export function refreshStatus(): void {
   const s = hasStore() ? store() : null;
@@ -27,4 +28,5 @@ export function refreshStatus(): void {
     banner.remove();
   }
   document.body.classList.toggle('netlost', lost);
+  refreshHallNotices();
 }

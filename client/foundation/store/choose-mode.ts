@@ -1,6 +1,7 @@
 // Start-up: which of the three modes this page runs in.
 import { findHost, withTimeout, type HostApi, type HostDatabase, type HostUser } from '../host/host-page';
 import { hallRequest, type FetchLike } from './http';
+import { readNotices } from './notices';
 import { isPlainObject, type PingInfo } from './types';
 
 export const HOST_DB_WAIT_MS = 15_000;
@@ -40,6 +41,7 @@ export async function pingServer(fetchFn: FetchLike, deviceKey: string, base = '
       addrs: Array.isArray(b.addrs) ? b.addrs.filter((x): x is string => typeof x === 'string') : [],
       local: b.local === true,
       t: typeof b.t === 'number' ? b.t : 0,
+      notices: readNotices(b),
     };
   } catch {
     return null;

@@ -2,7 +2,9 @@
 // and travel in batches, one request per turn, retried until the server has them.
 import { docKey, isCollection, isValidId, type CollectionName, type DocTypes, type Replica } from '../../model/collections';
 import type { Doc } from '../../model/documents';
+import { tellDamaged } from './damaged';
 import { hallRequest, type FetchLike } from './http';
+import { NO_NOTICES, readNotices, readSave, sameNotices, type HallNotices } from './notices';
 import { OrderGuard } from './order-guard';
 import { orderingOf } from './ordering';
 import {
@@ -64,6 +66,8 @@ export class HallStore implements Store {
   readonly replica: Replica;
   readonly info: PingInfo | null;
   fail = false;
+  /** What the server says about saving its data file and what it found in it at start. */
+  notices: HallNotices;
 
   private readonly clock: ServerClock;
   private readonly hooks: StoreHooks;
@@ -88,6 +92,7 @@ export class HallStore implements Store {
     this.hooks = o.hooks;
     this.deviceKey = o.deviceKey;
     this.info = o.info;
+    this.notices = o.info?.notices ?? NO_NOTICES;
     this.base = o.base ?? '';
     this.fetchFn = o.fetch ?? ((input, init) => fetch(input, init));
   }
@@ -158,6 +163,12 @@ export class HallStore implements Store {
     this.hooks.status();
   }
 
+  private setNotices(n: HallNotices): void {
+    if (sameNotices(n, this.notices)) return;
+    this.notices = n;
+    this.hooks.status();
+  }
+
   // ---- receiving ----
 
   private async pollLoop(): Promise<void> {
@@ -182,6 +193,7 @@ export class HallStore implements Store {
         }
         this.rev = body.rev;
         this.setFail(false);
+        this.setNotices(readNotices(body));
         if (changed) this.onChange();
       } catch {
         if (this.stopped) return;
@@ -195,7 +207,9 @@ export class HallStore implements Store {
   }
 
   private applyFull(full: unknown): void {
-    const fs = overlayPending(readFullState(full), this.pending.values());
+    const read = readFullState(full);
+    tellDamaged(read.dropped ?? [], this.hooks.toast);
+    const fs = overlayPending(read, this.pending.values());
     this.guard.cancelAll();
     for (const [col, docs] of Object.entries(fs.maps) as Array<[CollectionName, Record<string, Doc>]>) {
       if (!orderingOf(col)) continue;
@@ -213,6 +227,8 @@ export class HallStore implements Store {
     const col = c.col;
     const id = c.id;
     const val = isPlainObject(c.val) ? (c.val as Doc) : null;
+    // Not a document: as absent as a deletion.
+    if (!val && c.val !== null && c.val !== undefined) tellDamaged([`${col}/${id}`], this.hooks.toast);
     const order = orderingOf(col);
     if (order && val) {
       const local = batch ? batch.get(col, id) : localDoc(this.replica, col, id);
@@ -292,6 +308,7 @@ export class HallStore implements Store {
         if (a.ok) {
           const d = isPlainObject(a.body) && Array.isArray(a.body.denied) ? a.body.denied.length : 0;
           denied += d;
+          this.setNotices({ ...this.notices, save: readSave(a.body) });
           continue;
         }
         if (a.status === 404) {
@@ -329,6 +346,7 @@ export class HallStore implements Store {
       }
       if (a.ok) {
         if (isPlainObject(a.body) && Array.isArray(a.body.denied)) denied += a.body.denied.length;
+        this.setNotices({ ...this.notices, save: readSave(a.body) });
       } else if (a.status === 403) denied++;
       else if (a.status === 400 || a.status === 413) this.reject(w);
       else throw new SendFailure(unsent());

@@ -5,6 +5,7 @@ import type { Doc, Settings } from '../../model/documents';
 import { targetError } from './hall-store';
 import { putDoc, ReplicaBatch, type PendingWrite } from './replica-writes';
 import { orderingOf } from './ordering';
+import { documentsOnly, tellDamaged } from './damaged';
 import { isPlainObject, written, type Store, type StoreHooks, type WriteAction, type Written } from './types';
 
 export const TEXT_LOCAL_SAVE_FAILED = 'Браузер не сохранил данные: закончилось место или запрещено хранилище';
@@ -207,14 +208,18 @@ export class LocalStore implements Store {
   }
 
   private fillReplica(obj: StoredTournament, arch: Record<string, Doc>): void {
-    const map = (v: unknown): Record<string, never> => (isPlainObject(v) ? (v as Record<string, never>) : {});
+    const dropped: string[] = [];
+    const map = (col: string, v: unknown): Record<string, never> =>
+      (isPlainObject(v) ? documentsOnly(col, v, dropped) : {}) as Record<string, never>;
     const meta = isPlainObject(obj.meta) ? obj.meta : {};
     const r = this.replica;
     r.settings = isPlainObject(meta.settings) ? (meta.settings as Settings) : null;
-    r.athletes = map(obj.athletes);
-    r.cats = map(obj.cats);
-    r.tatami = map(obj.tatami);
-    r.archive = map(arch);
+    if (meta.settings !== undefined && meta.settings !== null && !r.settings) dropped.push('meta/settings');
+    r.athletes = map('athletes', obj.athletes);
+    r.cats = map('cats', obj.cats);
+    r.tatami = map('tatami', obj.tatami);
+    r.archive = map('archive', arch);
+    tellDamaged(dropped, this.hooks.toast);
     r.devices = {};
     r.grants = {};
     for (const col of MAP_COLLECTIONS) {

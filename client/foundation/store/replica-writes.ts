@@ -2,6 +2,7 @@
 // unchanged map tells screens and the renderer that nothing in it changed.
 import { docKey, isCollection, MAP_COLLECTIONS, type CollectionName, type Replica } from '../../model/collections';
 import type { Doc, Settings } from '../../model/documents';
+import { documentsOnly } from './damaged';
 import { isPlainObject } from './types';
 
 export function putDoc(replica: Replica, col: CollectionName, id: string, doc: Doc | null): void {
@@ -107,18 +108,22 @@ export class PendingMap {
 export interface FullState {
   settings: Settings | null;
   maps: Record<Exclude<CollectionName, 'meta'>, Record<string, Doc>>;
+  /** What was not a document and was left out ("col/id"). */
+  dropped?: string[];
 }
 
 export function readFullState(full: unknown): FullState {
   const src = isPlainObject(full) ? full : {};
   const meta = isPlainObject(src.meta) ? src.meta : {};
+  const dropped: string[] = [];
   const settings = isPlainObject(meta.settings) ? (meta.settings as Settings) : null;
+  if (meta.settings !== undefined && meta.settings !== null && !settings) dropped.push('meta/settings');
   const maps = {} as FullState['maps'];
   for (const col of MAP_COLLECTIONS) {
     const m = src[col];
-    maps[col] = isPlainObject(m) ? (m as Record<string, Doc>) : {};
+    maps[col] = isPlainObject(m) ? documentsOnly(col, m, dropped) : {};
   }
-  return { settings, maps };
+  return { settings, maps, dropped };
 }
 
 /** Lays the writes this device has not had confirmed over a state from elsewhere. */

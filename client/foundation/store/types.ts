@@ -1,6 +1,7 @@
 // The store: the only way screens read and write tournament data, in any of three modes.
 import type { CollectionName, DocTypes, Replica } from '../../model/collections';
 import type { Doc } from '../../model/documents';
+import type { HallNotices } from './notices';
 
 export type StoreMode = 'hall' | 'local' | 'db';
 
@@ -14,6 +15,8 @@ export interface PingInfo {
   /** True when this page runs on the server computer itself. */
   local: boolean;
   t: number;
+  /** Whether the server saves its data file, and what it found in it at start. */
+  notices?: HallNotices;
 }
 
 /** One write of a batch: it calls `store.set` or `store.del` (possibly several times). */
@@ -27,6 +30,8 @@ export interface Store {
   readonly readonly: boolean;
   /** hall mode only: the server's ping answer. */
   readonly info: PingInfo | null;
+  /** hall mode only: the server cannot save its data file, or found it damaged at start. */
+  readonly notices?: HallNotices;
   readonly replica: Replica;
   start(onChange: () => void): void;
   /**
