@@ -25,8 +25,8 @@ function freePort() {
   });
 }
 
-/** Starts the server; a missing page is built first. */
-export async function startServer() {
+/** Starts the server (with `data` as its data file, when given); a missing page is built first. */
+export async function startServer({ data } = {}) {
   if (!SERVER || !fs.existsSync(SERVER)) throw new Error('no hall server binary: run make native (or set HALL_SERVER)');
   if (!fs.existsSync(PAGE) && !process.env.PAGE) {
     const r = spawnSync(process.execPath, [path.join(root, 'client/build.mjs')], { stdio: 'inherit' });
@@ -37,6 +37,7 @@ export async function startServer() {
   fs.copyFileSync(SERVER, path.join(dir, 'server-zala'));
   fs.chmodSync(path.join(dir, 'server-zala'), 0o755);
   fs.copyFileSync(PAGE, path.join(dir, 'index.html'));
+  if (data !== undefined) fs.writeFileSync(path.join(dir, 'turnir-data.json'), data);
   const port = await freePort();
   const proc = spawn(path.join(dir, 'server-zala'), [String(port)], {
     cwd: dir,

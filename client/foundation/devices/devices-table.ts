@@ -1,6 +1,7 @@
 // The devices table of the main computer: every other device, its state and the screen it may show.
 import type { DeviceDoc, EffectiveSettings, GrantDoc } from '../../model/documents';
 import { html, options, type SafeHtml } from '../kit/html';
+import { rows as visibleRows } from '../kit/rows';
 import { grantedRoles } from './access-rules';
 import { deviceCode } from './device-code';
 import { foldAttrs } from './folds';
@@ -24,6 +25,8 @@ export interface DeviceRow {
 }
 
 const text = (v: unknown): string => (typeof v === 'string' ? v : '');
+// Codes are digits and ids ASCII: a plain comparison orders them as a locale would, many times faster.
+const cmp = (a: string, b: string): number => (a < b ? -1 : a > b ? 1 : 0);
 
 export function deviceRows(
   devices: Readonly<Record<string, DeviceDoc>>,
@@ -60,8 +63,8 @@ export function deviceRows(
     (a, b) =>
       Number(b.online) - Number(a.online) ||
       Number(b.roles.length > 0) - Number(a.roles.length > 0) ||
-      a.code.localeCompare(b.code) ||
-      a.id.localeCompare(b.id),
+      cmp(a.code, b.code) ||
+      cmp(a.id, b.id),
   );
 }
 
@@ -113,12 +116,15 @@ export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: bo
     'показывают, секретарь работает во всех разделах.';
   const clean = cleanable(rows).length;
   const body = rows.length
-    ? html`<div class="row end"><button type="button" class="btn small" data-act="devClean">Удалить не на связи (${clean})</button></div><table class="devtable"><thead><tr><th>Код</th><th>Устройство</th><th>Состояние</th><th>Экран</th><th></th></tr></thead><tbody>${rows.map(
-        (r) =>
+    ? html`<div class="row end"><button type="button" class="btn small" data-act="devClean">Удалить не на связи (${clean})</button></div><table class="devtable"><thead><tr><th>Код</th><th>Устройство</th><th>Состояние</th><th>Экран</th><th></th></tr></thead><tbody data-rows="devices">${visibleRows(rows, {
+        list: 'devices',
+        columns: 5,
+        key: (r) => r.id,
+        row: (r) =>
           html`<tr data-dev="${r.id}" data-key="${r.id}" class="${r.online ? 'online' : 'offline'}"><td class="code num">${r.code}</td><td>${r.label || 'Устройство'}${
             r.w || r.route ? html`<div class="mute small">${[r.w, r.route].filter(Boolean).join(' · ')}</div>` : ''
           }</td><td>${stateCell(r, s)}</td><td>${roleSelect(r, s)}</td><td><div class="acts">${actionsCell(r, s)}</div></td></tr>`,
-      )}</tbody></table>`
+      })}</tbody></table>`
     : html`<p class="mute empty">Пока ни одно устройство не подключилось. Откройте на нём ссылку или QR-код ниже.</p>`;
   return html`<section class="card devices" id="devices"><h2>Устройства</h2><p>${intro}</p>${body}<details class="pin"${foldAttrs('devPin')}><summary>PIN главного компьютера${
     pinSet ? ' (задан)' : ''
