@@ -213,11 +213,12 @@ void Persistence::save_if_dirty() {
     MutexLock files(file_mu_);
     auto attempt = save(true, false);
     if (!attempt) return;
-    // Once per failure, not once a second; and once when saving works again.
-    if (attempt->console && attempt->console != reported_) {
+    // Once per failure, not once a second (the console text names a new temporary file each
+    // time, so the reason is compared); and once when saving works again.
+    if (attempt->error && attempt->error != reported_) {
         say("Не удалось сохранить данные: " + *attempt->console);
-        reported_ = attempt->console;
-    } else if (!attempt->console && reported_) {
+        reported_ = attempt->error;
+    } else if (!attempt->error && reported_) {
         say("Данные снова сохраняются в файл " + file_name(data_file_) + ".");
         reported_.reset();
     }
@@ -231,7 +232,7 @@ std::optional<std::string> Persistence::final_save() {
     say("Не удалось сохранить данные перед закрытием: " + *attempt->console);
     say("Сервер зала не закрыт, чтобы не потерять изменения. Устраните причину (место на диске, доступ к папке "
         "с данными) и закройте сервер снова; до тех пор он сам пробует сохранять данные каждую секунду.");
-    reported_ = attempt->console;
+    reported_ = attempt->error;
     return attempt->error;
 }
 
