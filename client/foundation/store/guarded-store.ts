@@ -1,6 +1,7 @@
 // Every write first passes the client's access rules; a refused write changes nothing.
 import type { CollectionName, DocTypes, Replica } from '../../model/collections';
 import type { Doc } from '../../model/documents';
+import type { HallNotices } from './notices';
 import { TEXT_NO_ACCESS, written, type PingInfo, type Store, type StoreMode, type WriteAction, type Written } from './types';
 
 export class GuardedStore implements Store {
@@ -21,6 +22,9 @@ export class GuardedStore implements Store {
   }
   get info(): PingInfo | null {
     return this.inner.info;
+  }
+  get notices(): HallNotices | undefined {
+    return this.inner.notices;
   }
   get replica(): Replica {
     return this.inner.replica;
