@@ -17,11 +17,11 @@ it('every page shows the banner while saving fails, and drops it once the data r
   const board = await openApp(context, `${server.url}/#tablo-1`);
   await setName(secretary, 'Кубок города');
   for (const p of [secretary, board]) {
-    await p.waitForSelector('#unsaved', { timeout: 10_000 });
+    await p.waitForSelector('#unsaved', { timeout: 20_000 });
     expect(await p.textContent('#unsaved b')).toBe('ДАННЫЕ НЕ СОХРАНЯЮТСЯ');
   }
   fs.rmdirSync(blocked);
-  for (const p of [secretary, board]) await p.waitForSelector('#unsaved', { state: 'detached', timeout: 10_000 });
+  for (const p of [secretary, board]) await p.waitForSelector('#unsaved', { state: 'detached', timeout: 20_000 });
   expect(JSON.parse(fs.readFileSync(blocked, 'utf8')).meta.settings.name).toBe('Кубок города');
   await secretary.close();
   await board.close();

@@ -163,6 +163,16 @@ export class HallStore implements Store {
     this.hooks.status();
   }
 
+  /**
+   * A write's answer tells how saving stood when the write was applied, which may be older than
+   * what a poll answered meanwhile: it may say that saving fails, never that it works again
+   * (the feed says that, at once, to every device).
+   */
+  private noteSaveFailure(body: unknown): void {
+    const save = readSave(body);
+    if (save) this.setNotices({ ...this.notices, save });
+  }
+
   private setNotices(n: HallNotices): void {
     if (sameNotices(n, this.notices)) return;
     this.notices = n;
@@ -308,7 +318,7 @@ export class HallStore implements Store {
         if (a.ok) {
           const d = isPlainObject(a.body) && Array.isArray(a.body.denied) ? a.body.denied.length : 0;
           denied += d;
-          this.setNotices({ ...this.notices, save: readSave(a.body) });
+          this.noteSaveFailure(a.body);
           continue;
         }
         if (a.status === 404) {
@@ -346,7 +356,7 @@ export class HallStore implements Store {
       }
       if (a.ok) {
         if (isPlainObject(a.body) && Array.isArray(a.body.denied)) denied += a.body.denied.length;
-        this.setNotices({ ...this.notices, save: readSave(a.body) });
+        this.noteSaveFailure(a.body);
       } else if (a.status === 403) denied++;
       else if (a.status === 400 || a.status === 413) this.reject(w);
       else throw new SendFailure(unsent());
