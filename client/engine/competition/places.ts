@@ -36,15 +36,24 @@ class PlaceBook {
   get size(): number {
     return this.at.size;
   }
-  /** Places the rest in rank order; equal keys share a place and the next place skips accordingly. */
-  rankRest(ids: string[], cmp: (x: string, y: string) => number): void {
+  /**
+   * Places the rest in rank order; equal keys share a place and the next place skips accordingly.
+   * A first or second place is never shared: `untie` orders such a run and its members take
+   * those places one by one, the rest of the run sharing the next.
+   */
+  rankRest(ids: string[], cmp: (x: string, y: string) => number, untie?: (run: string[]) => string[]): void {
     const rest = ids.filter((id) => !this.has(id)).sort(cmp);
     let count = this.size;
     for (let i = 0; i < rest.length; ) {
       let j = i + 1;
       while (j < rest.length && cmp(rest[i]!, rest[j]!) === 0) j++;
-      for (let k = i; k < j; k++) this.give(rest[k], count + 1);
-      count += j - i;
+      let run = rest.slice(i, j);
+      if (untie && run.length > 1 && count < 2) {
+        run = untie(run);
+        while (run.length > 1 && count < 2) this.give(run.shift(), ++count);
+      }
+      for (const id of run) this.give(id, count + 1);
+      count += run.length;
       i = j;
     }
   }
@@ -88,10 +97,17 @@ function eliminationRest(book: PlaceBook, r: Resolver, ids: string[]): void {
   book.rankRest(ids, (x, y) => (reached.get(y) ?? -1) - (reached.get(x) ?? -1));
 }
 
-function pointsRest(book: PlaceBook, ids: string[], st: PointsStat[], cmp: (x: PointsStat, y: PointsStat) => number): void {
+function pointsRest(book: PlaceBook, r: Resolver, ids: string[], st: PointsStat[], cmp: (x: PointsStat, y: PointsStat) => number): void {
   const byId = new Map(st.map((s) => [s.id, s]));
   const ranked = ids.filter((id) => byId.has(id));
-  book.rankRest(ranked, (x, y) => cmp(byId.get(x)!, byId.get(y)!));
+  // A round that leaves one athlete in can put out several at once, equal in every count (rounds 1
+  // and 2 put out winners too): the bouts won among them, then the number decide the second place,
+  // as for the last two alive.
+  const untie = (run: string[]) => {
+    const beat = (x: string) => run.filter((y) => y !== x && lastMeeting(r, x, y) === x).length;
+    return run.map((id) => ({ id, w: beat(id), n: byId.get(id)!.n })).sort((p, q) => q.w - p.w || p.n - q.n).map((p) => p.id);
+  };
+  book.rankRest(ranked, (x, y) => cmp(byId.get(x)!, byId.get(y)!), untie);
 }
 
 function compute(cat: Category, settings: Settings | null | undefined): Places {
@@ -165,10 +181,10 @@ function compute(cat: Category, settings: Settings | null | undefined): Places {
           book.give(second.id, 2);
         } else if (finished && live.length === 1) book.give(live[0]!.id, 1);
       }
-      if (finished) pointsRest(book, ids, st, (x, y) => y.last - x.last || y.win - x.win || x.pen - y.pen);
+      if (finished) pointsRest(book, r, ids, st, (x, y) => y.last - x.last || y.win - x.win || x.pen - y.pen);
     } else if (system === 'lose2') {
       finished = finished && r.bouts.some((b) => b.stage === 'final');
-      if (finished) pointsRest(book, ids, lose2Stat(cat, settings), (x, y) => y.last - x.last || y.pen - x.pen || y.win - x.win);
+      if (finished) pointsRest(book, r, ids, lose2Stat(cat, settings), (x, y) => y.last - x.last || y.pen - x.pen || y.win - x.win);
     } else if (ELIMINATION.has(system as string)) {
       if (finished) eliminationRest(book, r, ids);
     } else finished = false;

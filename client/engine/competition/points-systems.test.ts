@@ -134,6 +134,28 @@ describe('elimination after six penalty points', () => {
     expect(without).toBeGreaterThan(0);
   });
 
+  // Bouts as the hall fights them, [winner, loser, win type] by draw position, and the places
+  // by draw position. Without scores a win on points counts as one of margin 0.
+  it.each([
+    // Found by the random runs: the round that leaves the winner alone puts out three, two of them
+    // equal in round, wins and penalty total, and they never met: the number decides the second place.
+    ['4, the second place between two equal', 4, [[0, 1, 'hantei'], [2, 3, 'kiken'], [2, 0, 'hansoku'], [3, 1, 'hantei']], [2, 4, 1, 3]],
+    ['4, the same with the lower number on the other side', 4, [[0, 1, 'kiken'], [2, 3, 'hantei'], [0, 2, 'hansoku'], [1, 3, 'hantei']], [1, 2, 3, 4]],
+    ['5, a final and a fourth place shared', 5, [[1, 0, 'points'], [2, 3, 'act'], [0, 2, 'adv'], [4, 1, 'sub'], [4, 3, 'chist'], [4, 0, 'warn']], [2, 4, 4, 3, 1]],
+  ] as const)('places with %s', (_, n, bouts, want) => {
+    let c = drawn('pen6', n, 3, { settings: sambo });
+    const s = c.slots as string[];
+    for (const [w, l, type] of bouts) {
+      const r = resolver(c, sambo);
+      const bout = r.bouts.find((b) => r.st[b.id]!.status === 'ready' && new Set([r.st[b.id]!.a, r.st[b.id]!.b]).has(s[w]!) && new Set([r.st[b.id]!.a, r.st[b.id]!.b]).has(s[l]!));
+      expect(bout, `bout ${w}–${l}`).toBeDefined();
+      c = categoryForSave(result(c, bout!.id, { win: s[w]!, type }, sambo), sambo)!;
+    }
+    const p = computePlaces(c, sambo);
+    expect(p.finished).toBe(true);
+    expect(Object.fromEntries(p.rows.map((r) => [r.id, r.place]))).toEqual(Object.fromEntries(want.map((place, i) => [s[i], place])));
+  });
+
   it('with two subgroups ends in cross semi-finals and a final', () => {
     const c = fight(drawn('pen6', 10, 4, { settings: sambo }), (a, b) => (a < b ? a : b));
     const tail = c.matches!.slice(-3);
