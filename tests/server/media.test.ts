@@ -143,7 +143,10 @@ describe('advertising media', () => {
         const r =
           over === 'http'
             ? await new Promise<Answer & { body: Buffer }>((resolve) => {
-                const sock = raw(srv.port, `GET /media/r1000 HTTP/1.1\r\nRange: ${range}\r\n\r\n`, { waitMs: 250 });
+                // Read to the server's close, not for a fixed time: a loaded machine answers late.
+                const sock = raw(srv.port, `GET /media/r1000 HTTP/1.1\r\nRange: ${range}\r\nConnection: close\r\n\r\n`, {
+                  waitMs: 20000,
+                });
                 void sock.then(({ text }) => {
                   const [head, ...rest] = text.split('\r\n\r\n');
                   const headers = Object.fromEntries(
@@ -165,7 +168,9 @@ describe('advertising media', () => {
       }
     }
     // the header order of a partial answer
-    const { text } = await raw(srv.port, 'GET /media/r1000 HTTP/1.1\r\nRange: bytes=0-9\r\n\r\n', { waitMs: 300 });
+    const { text } = await raw(srv.port, 'GET /media/r1000 HTTP/1.1\r\nRange: bytes=0-9\r\nConnection: close\r\n\r\n', {
+      waitMs: 20000,
+    });
     expect(text.split('\r\n').slice(1, 6).map((l) => l.split(':')[0])).toEqual([
       'Content-Range',
       'Content-Type',
