@@ -1,9 +1,9 @@
 // Typing is never disturbed by changes from other devices; live boards keep updating.
 import { beforeAll, describe, expect, it } from 'vitest';
 
-import { headerName, openApp, setName } from './pages';
+import { headerName, openApp, serverState, setName } from './pages';
 import type { Page } from 'playwright-core';
-import { useHall } from './fixture';
+import { useHall, waitToast } from './fixture';
 
 const { server, chrome } = useHall();
 
@@ -47,6 +47,32 @@ describe('render while typing', () => {
     // Leaving the field lets the waiting render through.
     await page.click('#top .brand-text');
     await page.waitForFunction(() => document.querySelector('#top .tname')?.textContent === 'Изменено другим');
+    await page.close();
+  });
+
+  it('a button pressed as a person presses it takes its click, though the waiting render moves the page', async () => {
+    const page = await openApp(chrome.context, `${server.url}/#uchastniki`);
+    await writer.evaluate(async () => {
+      const s = window.__judo.store as any;
+      const ids = Array.from({ length: 40 }, (_, i) => `aprobe${i}`);
+      await s.batch('test', ids.map((id) => () => s.set('athletes', id, { id, name: `Длинный Список ${id}`, by: 2012, dob: '', g: 'm' })));
+    });
+    await page.waitForFunction(() => document.querySelectorAll('.ath-table tbody tr').length === 40);
+    await page.fill('#rosterPaste', 'м;Нажатый Кнопкой;2012');
+    // Scrolled so far that the short page left after the deletes scrolls back up.
+    await page.evaluate(() => window.scrollTo(0, 400));
+    await writer.evaluate(async () => {
+      const s = window.__judo.store as any;
+      await s.batch('test', Object.keys(window.__judo.state.athletes).map((id) => () => s.del('athletes', id)));
+    });
+    await page.waitForFunction(() => Object.keys(window.__judo.state.athletes).length === 0);
+    expect(await page.$$eval('.ath-table tbody tr', (rows) => rows.length)).toBe(40);
+    // The press leaves the field, which lets the render through: not before the release.
+    await page.click('form[data-submit="importRoster"] button[type="submit"]', { delay: 150 });
+    await waitToast(page, 'Загружено: 1');
+    await page.waitForFunction(() => !document.querySelector('.ath-table tbody tr[data-id^="aprobe"]'));
+    const names = Object.values((await serverState(server.url)).athletes ?? {}).map((a) => (a as { name: string }).name);
+    expect(names).toEqual(['Нажатый Кнопкой']);
     await page.close();
   });
 

@@ -98,15 +98,40 @@ function onKeyDown(ev: KeyboardEvent): void {
   if (ev.key === 'Escape' && !ev.defaultPrevented && wayBackOffered()) runAction('wayBack', document.body, ev);
 }
 
+/** Renders what waited for the typing to end, unless the focus went into another field of the view. */
+function renderWaiting(): void {
+  if (!renderDeferred()) return;
+  const view = document.getElementById('view');
+  const a = document.activeElement;
+  if (view && a && view.contains(a) && isTypingField(a)) return;
+  render();
+}
+
+/**
+ * A pointer is pressed and not yet released. A press on a button is what takes the focus out of
+ * a field; the render that waited for that must not move the page before the release, or the
+ * button slides away from under the pointer and the click is lost.
+ */
+let pressed = false;
+
+function onPointerDown(): void {
+  pressed = true;
+}
+
+function onPointerUp(): void {
+  if (!pressed) return;
+  pressed = false;
+  // The click of this press fires in the same turn as the release: render after it.
+  if (renderDeferred()) setTimeout(renderWaiting, 0);
+}
+
 function onFocusOut(ev: FocusEvent): void {
   if (!renderDeferred()) return;
   const view = document.getElementById('view');
   if (!view || !view.contains(ev.target as Node)) return;
-  // On the next turn the focus has landed: render unless it went into another field of the view.
+  // On the next turn the focus has landed; during a press the release renders.
   setTimeout(() => {
-    const a = document.activeElement;
-    if (a && view.contains(a) && isTypingField(a)) return;
-    if (renderDeferred()) render();
+    if (!pressed) renderWaiting();
   }, 0);
 }
 
@@ -117,4 +142,8 @@ export function installDispatch(): void {
   document.addEventListener('input', onInput);
   document.addEventListener('keydown', onKeyDown);
   document.addEventListener('focusout', onFocusOut);
+  document.addEventListener('pointerdown', onPointerDown, true);
+  for (const type of ['pointerup', 'pointercancel']) document.addEventListener(type, onPointerUp, true);
+  // A release outside the window may never arrive here.
+  window.addEventListener('blur', onPointerUp);
 }
