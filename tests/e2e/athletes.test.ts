@@ -184,7 +184,8 @@ describe('loading through the screen', () => {
     const onRequest = (req: any) => {
       if (!req.url().includes('/api/setm')) return;
       const items = JSON.parse(req.postData() ?? '{}').items ?? [];
-      const n = items.filter((it: any) => it.col === 'athletes').length;
+      // The writes of «aelse» may still be on their way: they are not the file's.
+      const n = items.filter((it: any) => it.col === 'athletes' && it.id !== 'aelse').length;
       if (n > 0) batches.push(n);
     };
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#rosterPick')]);
