@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { useHall, waitToast } from './fixture';
 import { openApp, serverState } from './pages';
-import { choose, row } from './setki-pages';
+import { choose, row, untilServerCat } from './setki-pages';
 
 const { server, chrome } = useHall();
 let main: Page;
@@ -105,7 +105,8 @@ describe('the plan of the mats on the draw screen', () => {
     expect(await main.locator(`#planCard .mat-box[data-mat="1"] li[data-key="plan-${id}"] .chip`).textContent()).toBe('вручную');
     await main.click('#planCard [data-act="spread"]');
     await waitToast(main, /^Татами: схваток/);
-    const cat = (await serverState(server.url)).cats[id] as any;
+    // The toast is the page's own word; the server has the write a moment later.
+    const cat = await untilServerCat(server.url, id, (c) => c.tatami === 1 && c.matHand === true, 'the hand-set mat');
     expect([cat.tatami, cat.matHand]).toEqual([1, true]);
     // "—" takes it off the mats and drops the hand mark.
     await choose(main, `${row(id)} select[data-chg="catTat"]`, '0');
