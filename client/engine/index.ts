@@ -41,3 +41,4 @@ export {
 export type { AutoFixState, LineSettings, ScaleLogDirection, ScaleLogEntry, ParseResult, ScaleProtocol, ScaleProtocolDef, ScaleReading, ScaleSettings, SerialParity } from './scales';
 export * from './schedule';
 export * from './scoreboard';
+export * from './results';
