@@ -2,7 +2,7 @@
 // every published field, and copies checked document by document.
 import { describe, expect, it } from 'vitest';
 import type { Athlete, Settings } from '../../model/documents';
-import { categoryList, drawCategory } from '../competition';
+import { categoryList, drawCategory, type Category } from '../competition';
 import { randomPicker, runToEnd, settingsFor } from '../competition/test-helpers';
 import { seededRandom } from '../competition/seeding';
 import { effectiveSettingsOf } from '../settings';
@@ -28,7 +28,7 @@ function fought(sport: 'judo' | 'games', n: number): TournamentData & { s: Retur
   const doc = { ...settingsFor(sport), name: 'Турнир', date: '2026-05-30' };
   const s = effectiveSettingsOf(doc, null, new Date('2026-05-01'));
   const ath = athletes(n, sport, s);
-  const cats: TournamentData['cats'] = {};
+  const cats: Record<string, Category> = {};
   for (const e of categoryList(ath, {}, s)) {
     const drawnCat = drawCategory(e, ath, s, seededRandom(3), 1);
     cats[e.id] = runToEnd(drawnCat, s, randomPicker(seededRandom(5), sport)).cat;
