@@ -7,6 +7,7 @@ import { installLinks } from './foundation/links';
 import { installHallNotices } from './foundation/notices';
 import { installShell, startApplication } from './foundation/shell/start';
 import { installDocuments } from './documents';
+import { installHistory } from './history';
 import { installMatBoards } from './mat/board-binding';
 import { installMatPanel } from './mat/panel';
 import { installVideo } from './mat/video';
@@ -15,6 +16,7 @@ import { installAthletes } from './registration/athletes';
 import { installSettings } from './registration/settings';
 import { installSignal } from './registration/signal';
 import { installWeighin } from './registration/weighin';
+import { installResults } from './results';
 
 installShell();
 installSettings();
@@ -30,5 +32,7 @@ installDocuments();
 installMatPanel();
 installVideo();
 installBoards();
+installResults();
+installHistory();
 
 void startApplication(JE());

@@ -14,11 +14,8 @@ export function definePlannedRoutes(): void {
   defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'nagrada', title: 'Награждение', nav: 90, award: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
-  defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true });
   defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
-  defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
   defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
-  defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
   defineRoute({ id: 'komandy', name: 'Командные встречи' });
 }
 
