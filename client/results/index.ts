@@ -21,7 +21,7 @@ import {
 import { saveDocument } from '../documents';
 import { setAccessKey, setArchiveAddresses } from './archive-config';
 import { liveTournament, siteDataOf, storedTournament, type Tournament } from './data';
-import { itogiScreen } from './itogi';
+import { itogiScreen, itogiState } from './itogi';
 import { FILE_PROTOCOL, resultsProtocol } from './protocol-doc';
 import { autoSend, sendManually, sendState } from './publish';
 import { saytScreen, TEXT_NO_RESULTS } from './sayt';
@@ -49,7 +49,7 @@ function fedFileName(date: unknown): string {
 }
 
 export function installResults(): void {
-  defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true, screen: itogiScreen });
+  defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true, screen: itogiScreen, slice: itogiState });
   defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true, screen: saytScreen });
   registerActions({
     protocol: () => saveProtocol(liveTournament()),
@@ -68,6 +68,12 @@ export function installResults(): void {
       if (await saveFile(FILE_SITE_JSON, JSON.stringify(data, null, 2))) toast('Файл данных сохранён');
     },
     siteArchive: () => sendManually(),
+    itogiMore: (d) => {
+      const open = itogiState.get().open;
+      if (open.has(d.id!)) open.delete(d.id!);
+      else open.add(d.id!);
+      render();
+    },
     fedXlsx: async () => {
       const t = liveTournament();
       const table = JE().fedTable(t, t.settings);

@@ -1,9 +1,14 @@
 // The results screen (route `itogi`): the two downloads, the standings by club and the places of
 // every drawn category.
-import { displayName, html, join, JE, type SafeHtml, type ScreenContext } from '../foundation';
+import { defineSlice, displayName, html, join, JE, type SafeHtml, type ScreenContext } from '../foundation';
 import { liveTournament } from './data';
 
 export const TEXT_NO_DRAW = 'Сначала проведите жеребьёвку.';
+/** A long places list shows its first rows until it is opened (a big tournament draws thousands of rows). */
+export const PLACES_SHOWN = 8;
+
+export const itogiState = defineSlice('itogi', () => ({ open: new Set<string>() }));
+type ItogiState = ReturnType<typeof itogiState.get>;
 
 function standingCards(ctx: ScreenContext): SafeHtml {
   const t = liveTournament();
@@ -21,13 +26,15 @@ function standingCards(ctx: ScreenContext): SafeHtml {
   );
 }
 
-function placesCard(ctx: ScreenContext): SafeHtml {
+function placesCard(ctx: ScreenContext, st: ItogiState): SafeHtml {
   const J = JE();
   const t = liveTournament();
   const cats = J.drawnCategories(t.athletes, t.cats, ctx.settings);
   if (!cats.length) return html`<section class="card"><h2>Места по категориям</h2><p class="mute">${TEXT_NO_DRAW}</p></section>`;
   const blocks = cats.map((c) => {
-    const rows = J.computePlaces(c.cat, ctx.settings).rows;
+    const all = J.computePlaces(c.cat, ctx.settings).rows;
+    const open = st.open.has(c.id) || all.length <= PLACES_SHOWN + 2;
+    const rows = open ? all : all.slice(0, PLACES_SHOWN);
     return html`<div class="rs-cat-card" data-key="${c.id}"><div class="rs-cat-head"><b>${c.title}</b> ${
       c.finished ? html`<span class="chip ok">завершена</span>` : html`<span class="chip">идёт</span>`
     }</div>${
@@ -37,15 +44,19 @@ function placesCard(ctx: ScreenContext): SafeHtml {
             return html`<li class="${r.place <= 3 ? `p${r.place}` : ''}" data-key="${r.id}"><span class="rs-pn">${r.place}${r.sub ? ` (${r.sub})` : ''}</span> ${
               displayName(a?.name ?? r.id)
             }${a?.club ? html` <span class="mute">${a.club}</span>` : ''}</li>`;
-          })}</ol>`
+          })}</ol>${
+            all.length > PLACES_SHOWN + 2
+              ? html`<button type="button" class="btn small rs-more" data-act="itogiMore" data-id="${c.id}">${open ? 'Свернуть' : `Ещё ${all.length - PLACES_SHOWN}`}</button>`
+              : ''
+          }`
         : html`<p class="mute">Мест пока нет</p>`
     }</div>`;
   });
   return html`<section class="card"><h2>Места по категориям</h2><div class="rs-cats">${blocks}</div></section>`;
 }
 
-export function itogiScreen(ctx: ScreenContext): SafeHtml {
+export function itogiScreen(ctx: ScreenContext, st: ItogiState): SafeHtml {
   return html`<section class="card rs-downloads"><h2>Итоги</h2><div class="row"><button type="button" class="btn pri" data-act="protocol">Скачать протокол для печати</button><button type="button" class="btn" data-act="csv">Скачать таблицу результатов</button></div><p class="mute">Протокол сохраняется файлом: откройте его в браузере и напечатайте.</p></section><div class="rs-columns"><div class="rs-left">${standingCards(
     ctx,
-  )}</div><div class="rs-right">${placesCard(ctx)}</div></div>`;
+  )}</div><div class="rs-right">${placesCard(ctx, st)}</div></div>`;
 }
