@@ -30,12 +30,12 @@ describe('shell', () => {
 
   it('navigation replaces the fragment without adding history', async () => {
     const before = await page.evaluate(() => history.length);
-    await clickNav(page, 'itogi');
-    expect(await page.evaluate(() => location.hash)).toBe('#itogi');
+    await clickNav(page, 'otchet');
+    expect(await page.evaluate(() => location.hash)).toBe('#otchet');
     expect(await page.evaluate(() => history.length)).toBe(before);
     // a route whose screen is not built yet shows its placeholder card
     expect(await page.evaluate(() => document.querySelector('#view [data-placeholder]')?.getAttribute('data-placeholder'))).toBe(
-      'itogi',
+      'otchet',
     );
     await page.click('#top .brand');
     expect(await page.evaluate(() => location.hash)).toBe('#turnir');
