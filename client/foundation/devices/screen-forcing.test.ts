@@ -18,6 +18,9 @@ beforeAll(() => {
   defineRoute({ id: 'tablo', mat: true, full: true, display: true, live: 'always', want: true });
   defineRoute({ id: 'ruk', mat: true, display: true });
   defineRoute({ id: 'uchtablo', full: true, display: true, want: true });
+  defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true });
+  defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
+  defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
 });
 
 const ME = 'dme';

@@ -21,6 +21,9 @@ beforeAll(() => {
   defineRoute({ id: 'setki', title: (s) => (s.mode === 'kom' ? 'Жеребьёвка и командные встречи' : 'Жеребьёвка и протоколы'), nav: 50, headJudge: true });
   defineRoute({ id: 'vesy', name: 'Взвешивание — пульт', want: true, live: 'typing' });
   defineRoute({ id: 'pechat', title: 'Печать', nav: 140, headJudge: true });
+  defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true });
+  defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
+  defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
 });
 
 describe('markup', () => {
