@@ -361,6 +361,9 @@ describe('template and sample tournaments', () => {
     expect(Object.keys(await serverAthletes())).toHaveLength(100);
     await page.click('.demo-note a[data-act="clearAll"]');
     await page.click('#modal [data-act="askYes"]');
+    // With the history in the page, clearing offers to save the tournament there first.
+    await page.waitForFunction(() => document.querySelector('#modal .ask')?.textContent?.startsWith('Сохранить этот турнир в историю перед очисткой?'));
+    await page.click('#modal [data-act="askNo"]');
     await page.waitForSelector('[data-act="startNew"]');
     await waitServerCount(0);
     const state = await serverState(server.url);

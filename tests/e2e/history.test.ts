@@ -58,7 +58,8 @@ describe('history', () => {
     await tournament(page, 'Кубок  города / юниоры');
     await page.click('[data-act="histSave"]');
     await waitToast(page, 'Турнир сохранён в истории');
-    const id = await page.evaluate(() => (window as any).__judo.state.settings.archId);
+    // The replica may show an older copy of the settings until the server echoes the new one.
+    const id = await (await page.waitForFunction(() => (window as any).__judo.state.settings?.archId)).jsonValue();
     expect(id).toMatch(/^a[0-9a-z]+$/);
     await expect.poll(() => fs.existsSync(HIST()) && fs.readdirSync(HIST())).toEqual([`2026-05-30_Кубок_города_юниоры_${id}.json`]);
     const file = JSON.parse(fs.readFileSync(path.join(HIST(), fs.readdirSync(HIST())[0]!), 'utf8'));
