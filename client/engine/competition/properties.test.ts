@@ -131,7 +131,7 @@ describe('random categories fought to the end', () => {
         const before = statusOf(end);
         const cancelled = { ...end, matches: end.matches!.map((b) => (b.id === target.id ? { ...b, res: null } : b)) };
         expect(resolver(cancelled, settings).st[target.id]!.status).toBe('ready');
-        const restored = result(cancelled, target.id, { win: target.res!.win, type: target.res!.type, sec: target.res!.sec }, settings);
+        const restored = result(cancelled, target.id, { win: target.res!.win, type: target.res!.type, sec: target.res!.sec, a: target.res!.a as Record<string, number>, b: target.res!.b as Record<string, number> }, settings);
         expect(statusOf(restored)).toEqual(before);
         expect(computePlaces(restored, settings)).toEqual(computePlaces(end, settings));
       }),
