@@ -17,6 +17,8 @@ afterAll(async () => {
   for (const s of others) await s.stop().catch(() => {});
 });
 
+/** Files and the other server follow a write within moments, longer on a busy machine. */
+const LONG = { timeout: 20_000 };
 const HIST = () => path.join(server.dir, 'arhiv', 'sorevnovaniya');
 
 async function downloaded(p: Page, click: () => Promise<unknown>): Promise<{ name: string; path: string }> {
@@ -61,7 +63,7 @@ describe('history', () => {
     // The replica may show an older copy of the settings until the server echoes the new one.
     const id = await (await page.waitForFunction(() => (window as any).__judo.state.settings?.archId)).jsonValue();
     expect(id).toMatch(/^a[0-9a-z]+$/);
-    await expect.poll(() => fs.existsSync(HIST()) && fs.readdirSync(HIST())).toEqual([`2026-05-30_Кубок_города_юниоры_${id}.json`]);
+    await expect.poll(() => fs.existsSync(HIST()) && fs.readdirSync(HIST()), LONG).toEqual([`2026-05-30_Кубок_города_юниоры_${id}.json`]);
     const file = JSON.parse(fs.readFileSync(path.join(HIST(), fs.readdirSync(HIST())[0]!), 'utf8'));
     expect(file._archive).toMatchObject({ id, name: 'Кубок  города / юниоры', n: 10, cats: 2 });
     expect(file.settings.archId).toBe(id);
@@ -73,7 +75,7 @@ describe('history', () => {
     await page.waitForTimeout(20);
     await page.click('[data-act="histSave"]');
     await waitToast(page, 'Турнир сохранён в истории');
-    await expect.poll(() => JSON.parse(fs.readFileSync(path.join(HIST(), fs.readdirSync(HIST())[0]!), 'utf8'))._archive.savedAt).toBeGreaterThan(first);
+    await expect.poll(() => JSON.parse(fs.readFileSync(path.join(HIST(), fs.readdirSync(HIST())[0]!), 'utf8'))._archive.savedAt, LONG).toBeGreaterThan(first);
     expect(fs.readdirSync(HIST())).toHaveLength(1);
     for (const [w, h] of [[1366, 768], [1920, 1080]] as const) {
       await page.setViewportSize({ width: w, height: h });
@@ -156,8 +158,7 @@ describe('history', () => {
     expect(loaded.settings.adminPin).toBeUndefined();
     expect(loaded.athletes).toEqual(before.athletes);
     expect(loaded.cats).toEqual(before.cats);
-    const onServer = await serverState(other.url);
-    expect(Object.keys(onServer.athletes!)).toHaveLength(10);
+    await expect.poll(async () => Object.keys((await serverState(other.url)).athletes ?? {}).length, LONG).toBe(10);
     await p2.close();
   });
 
@@ -186,7 +187,7 @@ describe('history', () => {
     await page.evaluate(() => (location.hash = '#istoriya'));
     await chooseFile(page, () => page.click('[data-act="histImport"]'), path.join(others[0]!.dir, 'arhiv', 'sorevnovaniya', file));
     await waitToast(page, 'Турнир добавлен в историю');
-    await expect.poll(() => archiveIds(page).then((x) => x.length)).toBe(2);
+    await expect.poll(() => archiveIds(page).then((x) => x.length), LONG).toBe(2);
     await page.evaluate(async () => {
       await (window as any).__judo.store.set('archive', 'media-1', { media: 1, url: 'data:image/png;base64,AA==' });
     });
@@ -200,7 +201,7 @@ describe('history', () => {
     expect(after.settings.archId).toBeUndefined();
     expect(after.athletes).toEqual(before.athletes);
     // Only the media entry's mirror is left (the server skips it when it reads the folder).
-    await expect.poll(() => fs.readdirSync(path.join(others[0]!.dir, 'arhiv', 'sorevnovaniya')).filter((f) => f.endsWith('.json') && !f.endsWith('_media-1.json'))).toEqual([]);
+    await expect.poll(() => fs.readdirSync(path.join(others[0]!.dir, 'arhiv', 'sorevnovaniya')).filter((f) => f.endsWith('.json') && !f.endsWith('_media-1.json')), LONG).toEqual([]);
   });
 
   it('clears the tournament after saving it to the history, keeping the history and media', async () => {
