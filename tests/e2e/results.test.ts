@@ -276,7 +276,16 @@ describe('sambo', () => {
       ],
     });
     await page.waitForSelector('[data-act="fedXlsx"]');
-    const f = await downloaded(page, () => page.click('[data-act="fedXlsx"]'));
+    // The page holds the whole sambo tournament, with its prize places, before the click.
+    await page.waitForFunction(() => {
+      const j = (window as any).__judo;
+      const J = (window as any).JE;
+      const s = J.effectiveSettingsOf(j.state.settings);
+      return s.sport === 'sambo' && (J.fedTable({ settings: s, athletes: j.state.athletes, cats: j.state.cats }, s)?.length ?? 0) > 8;
+    });
+    const f = await downloaded(page, () => page.click('[data-act="fedXlsx"]')).catch(async (e) => {
+      throw new Error(`${(e as Error).message}; the toast shows "${await page.textContent('#toast')}"`);
+    });
     expect(f.name).toBe('otchet-federaciya-sambo-2026-07-01.xlsx');
     await waitToast(page, 'Отчёт Федерации сохранён. Загрузите его на сайте Федерации самбо Москвы.');
     const rows = py(
