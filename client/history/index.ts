@@ -1,7 +1,6 @@
 // History of tournaments (`istoriya`), the tournament copy file, the automatic copies kept in
 // the browser and the saving that clearing the tournament offers first.
 import {
-  buildSport,
   confirmDialog,
   defineRoute,
   extendBridge,
@@ -10,6 +9,7 @@ import {
   newHistoryId,
   registerActions,
   registerPeriodic,
+  render,
   saveFile,
   state,
   store,
@@ -21,7 +21,7 @@ import {
 import { chessDoc, printable, saveDocument } from '../documents';
 import { registerTurnirSection, setHistorySaver } from '../registration/settings';
 import { resultsProtocol, storedTournament } from '../results';
-import { autoCopyNow, autoDl, autoLoad } from './auto-copies';
+import { autoCopies, autoCopyNow, autoDl, autoLoad } from './auto-copies';
 import { backup, pickJsonFile, readCopyFile, restore } from './copies';
 import { currentEntry, historyEntries, isHistoryEntry } from './entries';
 import { historyEntry, replaceTournament, saveToHistory } from './save';
@@ -88,7 +88,13 @@ export function installHistory(): void {
   defineRoute({ id: 'istoriya', title: 'История', nav: 160, screen: historyScreen });
   registerTurnirSection(copiesSection);
   setHistorySaver(() => saveToHistory(true));
-  registerPeriodic('autoCopy', () => void autoCopyNow());
+  // A new copy shows at once in the list of the tournament screen.
+  const copyNow = (): boolean => {
+    const made = autoCopyNow();
+    if (made) render();
+    return made;
+  };
+  registerPeriodic('autoCopy', () => void copyNow());
   registerActions({
     backup: () => backup(),
     restore: () => restore(),
@@ -128,5 +134,5 @@ export function installHistory(): void {
     histClear: () => histClear(),
     histImport: () => histImport(),
   });
-  extendBridge({ history: { autoCopyNow, buildSport } });
+  extendBridge({ history: { autoCopyNow: copyNow, autoCopies } });
 }

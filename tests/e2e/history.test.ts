@@ -31,14 +31,23 @@ async function chooseFile(p: Page, click: () => Promise<unknown>, file: string |
   await fc.setFiles(file as any);
 }
 
-const tournament = (p: Page, name: string) =>
-  buildTournament(p, {
+/** Builds a tournament of 10 athletes and waits until the server holds all of it, so no late write of it lands after the test's own. */
+async function tournament(p: Page, name: string): Promise<void> {
+  await buildTournament(p, {
     settings: { name, date: '2026-05-30', place: 'г. Тула' },
     cats: [
       { w: '31', n: 6, system: 'repf', fight: 9999 },
       { w: '38', n: 4, system: 'rr', fight: 9999 },
     ],
   });
+  const url = new URL(p.url()).origin;
+  await expect
+    .poll(async () => {
+      const st = await serverState(url);
+      return [(st.meta as any)?.settings?.name, Object.keys(st.athletes ?? {}).length, Object.keys(st.cats ?? {}).length];
+    }, LONG)
+    .toEqual([name, 10, 2]);
+}
 
 /** What a tournament is, as compared between servers and after restoring. */
 async function snapshot(p: Page): Promise<{ settings: any; athletes: any; cats: any }> {
@@ -233,6 +242,9 @@ describe('automatic copies', () => {
         const j = (window as any).__judo;
         await j.store.set('meta', 'settings', { ...j.state.settings, place: `Зал ${k}` });
       }, i);
+      // The server's echo of this write, not an older one, stands in the replica.
+      await expect.poll(async () => ((await serverState(new URL(page.url()).origin)).meta as any)?.settings?.place, LONG).toBe(`Зал ${i}`);
+      await page.waitForFunction((k) => (window as any).__judo.state.settings.place === `Зал ${k}`, i);
       expect(await made()).toBe(true);
     }
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('judo-avtokopiya') ?? localStorage.getItem('judo-avtokopiya-judo') ?? '[]'));
