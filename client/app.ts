@@ -8,6 +8,8 @@ import { installHallNotices } from './foundation/notices';
 import { installShell, startApplication } from './foundation/shell/start';
 import { installDocuments } from './documents';
 import { installHistory } from './history';
+import { installJudges } from './judges';
+import { installAwards } from './awards';
 import { installMatBoards } from './mat/board-binding';
 import { installMatPanel } from './mat/panel';
 import { installVideo } from './mat/video';
@@ -34,5 +36,7 @@ installVideo();
 installBoards();
 installResults();
 installHistory();
+installJudges();
+installAwards();
 
 void startApplication(JE());

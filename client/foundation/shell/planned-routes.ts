@@ -10,9 +10,7 @@ import { defineRoute, routeRecord, routeTitle } from '../kit/routes';
 export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.tatami[`t${ctx.ui.tat}`]];
 
 export function definePlannedRoutes(): void {
-  defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true });
   defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
-  defineRoute({ id: 'nagrada', title: 'Награждение', nav: 90, award: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
   defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
   defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
