@@ -115,7 +115,9 @@ export const pageSize = (orient: DipTemplate['orient']): { w: number; h: number 
 
 /** A number from input: commas read as points, anything unreadable is `fallback`. */
 export function num(v: unknown, fallback = 0): number {
-  const n = typeof v === 'number' ? v : Number(String(v ?? '').trim().replace(',', '.'));
+  if (typeof v === 'number') return Number.isFinite(v) ? v : fallback;
+  const t = String(v ?? '').trim().replace(',', '.');
+  const n = t ? Number(t) : NaN;
   return Number.isFinite(n) ? n : fallback;
 }
 
