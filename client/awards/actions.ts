@@ -11,7 +11,9 @@ import { awardsState, picked, scan, setScan } from './state';
 
 const isField = (k: unknown): k is FieldKey => (FIELD_KEYS as readonly unknown[]).includes(k);
 
-const saveDiploma = (diploma: Record<string, unknown>): Promise<void> => store().set('meta', 'settings', { ...settings(), diploma });
+// The stored document, not the effective reading: the hall compares the award group's write with
+// what it stores, and only `diploma` may differ.
+const saveDiploma = (diploma: Record<string, unknown>): Promise<void> => store().set('meta', 'settings', { ...(state.settings ?? settings()), diploma });
 
 const rawTemplate = (): Record<string, unknown> => ({ ...((settings().diploma as Record<string, unknown> | undefined) ?? {}) });
 

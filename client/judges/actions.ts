@@ -74,7 +74,9 @@ function focusLater(id: string): void {
   requestAnimationFrame(() => requestAnimationFrame(() => (document.getElementById(`jn-${id}`) as HTMLInputElement | null)?.focus()));
 }
 
-const saveCrews = (crews: Crews): Promise<void> => save({ ...settings(), matCrew: crewsForSave(crews) });
+// Onto the stored document, not the effective reading: the head judge's device may change only
+// `matCrew`, and the hall compares its write with what it stores.
+const saveCrews = (crews: Crews): Promise<void> => save({ ...(replica.settings ?? settings()), matCrew: crewsForSave(crews) });
 
 const crewKey = (k: string | undefined): CrewKey | null => ((CREW_KEYS as readonly string[]).includes(k ?? '') ? (k as CrewKey) : null);
 
@@ -151,10 +153,8 @@ export const judgeActions = {
   },
   crewClear: async () => {
     if (!(await confirmDialog(settings().sport === 'judo' ? 'Убрать судей со всех татами?' : 'Убрать судей со всех ковров?', 'Убрать'))) return;
-    const s: Settings = { ...settings() };
-    delete s.matCrew;
     // An empty crew list, not a missing one: older `mat` marks must not come back.
-    await save({ ...s, matCrew: {} });
+    await save({ ...(replica.settings ?? settings()), matCrew: {} });
   },
   crewAuto: async () => {
     const crews = drawCrews(settings(), random);
