@@ -115,7 +115,7 @@ function fieldEditor(t: DipTemplate, st: AwardsState): SafeHtml {
     '0.5',
     0,
     page.h,
-  )}${numIn('size', 'Размер шрифта, пт', '1', 4, 120)}<label class="field check"><input type="checkbox" data-chg="dipBold" data-k="${key}"${fd.bold ? html` checked` : ''}> Жирный</label><label class="field">Выравнивание<select data-chg="dipAlign" data-k="${key}">${options(
+  )}${numIn('size', 'Размер шрифта, пт', '1', 4, 120)}<label class="check"><input type="checkbox" data-chg="dipBold" data-k="${key}"${fd.bold ? html` checked` : ''}> Жирный</label><label class="field">Выравнивание<select data-chg="dipAlign" data-k="${key}">${options(
     [
       ['c', 'по центру'],
       ['l', 'по левому краю'],
@@ -166,7 +166,7 @@ function diplomaBlock(ctx: ScreenContext, st: AwardsState): SafeHtml {
   )}</select></label><label class="field">Шрифт<select data-chg="dipFont">${options(
     (Object.keys(FONTS) as Array<keyof typeof FONTS>).map((f): [string, string] => [f, FONTS[f].label]),
     t.font,
-  )}</select></label><label class="field check"><input type="checkbox" data-chg="dipUpper"${t.upper ? html` checked` : ''}> Место и фамилию — заглавными</label><label class="field">Сдвиг принтера вправо, мм<input type="number" step="0.5" data-chg="dipShift" data-p="dx" value="${
+  )}</select></label><label class="check"><input type="checkbox" data-chg="dipUpper"${t.upper ? html` checked` : ''}> Место и фамилию — заглавными</label><label class="field">Сдвиг принтера вправо, мм<input type="number" step="0.5" data-chg="dipShift" data-p="dx" value="${
     t.dx
   }"></label><label class="field">Сдвиг принтера вниз, мм<input type="number" step="0.5" data-chg="dipShift" data-p="dy" value="${t.dy}"></label><div class="field"><span>Скан пустого диплома (для подгонки)</span><div class="row"><button type="button" class="btn" data-act="dipBgFile">${
     bg ? 'Заменить скан' : 'Загрузить скан'

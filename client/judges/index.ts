@@ -4,8 +4,9 @@
 // the documents read the officials and crews through the source plugged in here.
 import { defineRoute, registerActions, registerChanges, registerSubmits } from '../foundation';
 import { setOfficialsSource } from '../documents';
+import { setPlaceName } from '../mat/panel';
 import { judgeActions, judgeChanges, judgeSubmits } from './actions';
-import { judgesOf, matCrewList } from './model';
+import { judgesOf, matCrewList, refName } from './model';
 import { judgesScreen } from './screen';
 import { judgesState } from './state';
 
@@ -19,6 +20,8 @@ export function installJudges(): void {
   registerActions(judgeActions);
   registerChanges(judgeChanges);
   registerSubmits(judgeSubmits);
+  // The mat panel shows the crew and a called final's referees by the judges' names.
+  setPlaceName((s, ref) => refName(s, ref));
   setOfficialsSource({
     names: (role, s) => judgesOf(s).filter((j) => j.name && j.role === role).map((j) => j.name),
     crew: (mat, s) => matCrewList(s, mat).map((r) => [r.title, r.judges.map((j) => j.name)] as const),

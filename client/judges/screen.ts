@@ -149,7 +149,7 @@ function finalRow(s: EffectiveSettings, fb: FinalBout, eligible: readonly Judge[
     if (cur && !eligible.includes(cur)) list.push([cur.id, cur.name]);
     return html`<td><select data-chg="${changes.finRef}" data-key="${fb.key}" data-i="${i}" aria-label="${i === 0 ? 'Рефери' : 'Судья'}">${options(list, cur?.id ?? '')}</select></td>`;
   };
-  return html`<tr data-key="${fb.key}"><td>${fb.mat || '—'}</td><td>${fb.title}</td><td>${fb.place === 1 ? 'Финал' : 'За 3-е место'} №${boutNumber(fb.bout)}</td><td>${fb.pair[0]} — ${fb.pair[1]}</td>${sel(0)}${sel(
+  return html`<tr data-key="${fb.key}"><td>${fb.mat || '—'}</td><td>${fb.title}</td><td>${fb.place === 1 ? 'Финал' : 'За 3-е место'} №${boutNumber(fb.bout)}</td><td>${fb.pair[0] === '—' && fb.pair[1] === '—' ? '—' : `${fb.pair[0]} — ${fb.pair[1]}`}</td>${sel(0)}${sel(
     1,
   )}${sel(2)}</tr>`;
 }

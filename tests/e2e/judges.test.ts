@@ -14,6 +14,7 @@ import { openApp, serverState } from './pages';
 const { server, context } = useHall({ browser: { viewport: { width: 1366, height: 768 } } });
 
 let page: Page;
+let ids: Record<string, string>;
 
 const LIST = [
   'ФИО;Должность;Категория;Город;Организация',
@@ -37,10 +38,10 @@ async function settingsOnServer(): Promise<Record<string, any>> {
 
 beforeAll(async () => {
   page = await openApp(context, `${server.url}/#sudi`);
-  await buildTournament(page, {
-    settings: { name: 'Кубок города', place: 'г. Тула', date: '2026-05-30', tatami: 4, tatamiSet: true },
+  ids = await buildTournament(page, {
+    settings: { name: 'Кубок города', place: 'г. Тула', date: '2026-05-30', tatami: 4, tatamiSet: true, reglament: 'during' },
     cats: [
-      { w: '31', n: 8, system: 'repf', fight: 6 },
+      { w: '31', n: 8, system: 'repf', fight: 8 },
       { w: '34', n: 6, system: 'repfin', fight: 0 },
     ],
   });
@@ -105,6 +106,16 @@ it('draws crews for four mats, moves a judge by hand, and prints the crew sheet'
   expectInOrder(pdf.text, ['Фёдоров Лев <b>жирный</b>']);
   expectInOrder(pdf.text, ['Главный судья соревнований', 'П.П. Петров', 'Главный секретарь', 'А.А. Сидорова']);
   pageImage(pdf.file);
+
+  // The mat panel shows its crew by the judges' names.
+  const mat = Object.entries((await settingsOnServer()).matCrew as Record<string, Record<string, string[]>>).find(([, c]) => Object.values(c).flat().includes(omsk))![0];
+  const panel = await openApp(context, `${server.url}/#tatami-${mat}`);
+  await panel.waitForSelector('.pnl-crew');
+  const line = (await panel.textContent('.pnl-crew')) ?? '';
+  expect(line).toContain('Судья: ');
+  expect(line).toContain('Иванов Иван Иванович');
+  expect(line).not.toMatch(/\bj[0-9a-z]{8,}/);
+  await panel.close();
 });
 
 it('assigns referees to finals and bronze bouts and prints them', async () => {
@@ -129,4 +140,14 @@ it('assigns referees to finals and bronze bouts and prints them', async () => {
   expectInOrder(pdf.text, ['Судейство финалов и схваток за 3-е место', 'Рефери', 'Судьи', 'Финал']);
   expect(pdf.text).toContain('За 3-е место');
   await page.screenshot({ path: '/tmp/judges-finals-1366.png', fullPage: true });
+
+  // The final of the category on mat 1, called on its panel, shows its three referees.
+  const key = `${ids['31']}|m11`;
+  const names = (s.finalRefs[key] as string[]).map((id) => s.judges.find((j: any) => j.id === id).name);
+  const panel = await openApp(context, `${server.url}/#tatami-1`);
+  await panel.click(`#pnlQueue .q-item[data-key="${key}"] [data-act="load"]`);
+  await panel.waitForSelector('.desk-refs');
+  expect(await panel.textContent('.desk-refs')).toBe(`Судьи схватки: ${names[0]} (рефери), ${names[1]}, ${names[2]}`);
+  await panel.screenshot({ path: '/tmp/judges-panel-final-1366.png' });
+  await panel.close();
 });

@@ -16,8 +16,15 @@ export function crewTitle(role: Role, sport: unknown): string {
   return TITLES[role][sport === 'judo' || sport === undefined ? 0 : 1];
 }
 
-const names = (v: unknown): string[] =>
-  (Array.isArray(v) ? v : []).map((x) => (typeof x === 'string' ? x.trim() : '')).filter(Boolean);
+/** How a stored place reads as a name: the judges' panel plugs in its lookup (places hold judges' ids). */
+type PlaceName = (settings: Pick<Settings, 'judges'>, ref: string) => string;
+let placeName: PlaceName = (_s, ref) => ref;
+export function setPlaceName(fn: PlaceName): void {
+  placeName = fn;
+}
+
+const names = (settings: Pick<Settings, 'judges'>, v: unknown): string[] =>
+  (Array.isArray(v) ? v : []).map((x) => (typeof x === 'string' && x.trim() ? placeName(settings, x.trim()) : '')).filter(Boolean);
 
 /** The crew of a mat by role: the stored crews, or, before crews existed, judges marked with the mat. */
 export function matCrew(settings: Pick<Settings, 'matCrew' | 'judges'>, mat: number): Record<Role, string[]> {
@@ -25,7 +32,7 @@ export function matCrew(settings: Pick<Settings, 'matCrew' | 'judges'>, mat: num
   const crews = settings.matCrew;
   if (crews && typeof crews === 'object') {
     const c = crews[String(mat)];
-    if (c && typeof c === 'object') for (const r of ROLES) out[r] = names(c[r]);
+    if (c && typeof c === 'object') for (const r of ROLES) out[r] = names(settings, c[r]);
     return out;
   }
   for (const j of Array.isArray(settings.judges) ? settings.judges : []) {
@@ -47,10 +54,10 @@ export function crewLine(settings: Pick<Settings, 'matCrew' | 'judges' | 'sport'
 }
 
 /** "Судьи схватки: … (рефери), …, …" for a bout with assigned referees; "" otherwise. */
-export function boutReferees(settings: Pick<Settings, 'finalRefs'>, catId: string, boutId: string): string {
+export function boutReferees(settings: Pick<Settings, 'finalRefs' | 'judges'>, catId: string, boutId: string): string {
   const refs = settings.finalRefs?.[`${catId}|${boutId}`];
   if (!Array.isArray(refs)) return '';
-  const [ref, ...judges] = refs.map((x) => (typeof x === 'string' ? x.trim() : ''));
+  const [ref, ...judges] = refs.map((x) => (typeof x === 'string' && x.trim() ? placeName(settings, x.trim()) : ''));
   const parts = [ref ? `${ref} (рефери)` : '', ...judges.filter(Boolean)].filter(Boolean);
   return parts.length ? `Судьи схватки: ${parts.join(', ')}` : '';
 }

@@ -27,6 +27,7 @@ import { scheduleOf } from './view';
 import { boutSport, fmtDown } from './words';
 
 export { setPanelVideoBar } from './screen';
+export { setPlaceName } from './crew';
 export { setTeamCategories } from './view';
 export { onBoutEvent } from '../board-binding';
 export type { BoutEvent, BoutEventType } from '../board-binding';
