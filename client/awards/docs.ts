@@ -19,9 +19,9 @@ export function nameWithGroup(a: Athlete | undefined, r: PlaceRow, id: string): 
 
 function prizeTable(c: CatState, athletes: Readonly<Record<string, Athlete>>): SafeHtml {
   const rows = podium(c.rows);
-  return html`<div class="aw-doc-cat" data-cat="${c.cat.id}"><h3>${c.cat.title}</h3><table class="aw-doc-table"><tbody>${rows.map((r) => {
+  return html`<div class="ng-doc-cat" data-cat="${c.cat.id}"><h3>${c.cat.title}</h3><table class="ng-doc-table"><tbody>${rows.map((r) => {
     const a = athletes[r.id];
-    return html`<tr><td class="aw-doc-pl">${placeLabel(r)}</td><td>${nameWithGroup(a, r, r.id)}</td><td>${a?.club ?? ''}</td><td>${a?.rank ?? ''}</td></tr>`;
+    return html`<tr><td class="ng-doc-pl">${placeLabel(r)}</td><td>${nameWithGroup(a, r, r.id)}</td><td>${a?.club ?? ''}</td><td>${a?.rank ?? ''}</td></tr>`;
   })}</tbody></table></div>`;
 }
 
@@ -30,7 +30,7 @@ export function prizeDoc(cats: readonly CatState[], athletes: Readonly<Record<st
   if (!cats.length) return null;
   return {
     title: 'Призёры',
-    body: html`<section class="doc-flow aw-doc">${docHeader('Награждение', null, null, s)}${cats.map((c) => prizeTable(c, athletes))}<footer class="aw-doc-foot">${officialsBlock(s)}</footer></section>`,
+    body: html`<section class="doc-flow ng-doc">${docHeader('Награждение', null, null, s)}${cats.map((c) => prizeTable(c, athletes))}<footer class="ng-doc-foot">${officialsBlock(s)}</footer></section>`,
   };
 }
 

@@ -28,15 +28,15 @@ const hhmm = (t: number): string => {
 };
 
 function podiumHtml(c: CatState, athletes: Readonly<Record<string, Athlete>>): SafeHtml {
-  return html`<ol class="aw-podium">${podium(c.rows).map((r) => {
+  return html`<ol class="ng-podium">${podium(c.rows).map((r) => {
     const a = athletes[r.id];
-    return html`<li class="aw-p${r.place}"><span class="aw-pl">${placeLabel(r)}</span><span class="aw-nm">${nameWithGroup(a, r, r.id)}</span><span class="aw-club">${[a?.club, a?.rank].filter(Boolean).join(', ')}</span></li>`;
+    return html`<li class="ng-p${r.place}"><span class="ng-pl">${placeLabel(r)}</span><span class="ng-nm">${nameWithGroup(a, r, r.id)}</span><span class="ng-club">${[a?.club, a?.rank].filter(Boolean).join(', ')}</span></li>`;
   })}</ol>`;
 }
 
 function readyCard(c: CatState, ctx: ScreenContext): SafeHtml {
   const s = ctx.settings;
-  return html`<section class="card aw-ready" data-key="ready-${c.cat.id}" data-cat="${c.cat.id}"><div class="row"><h3>${c.cat.title}</h3>${
+  return html`<section class="card ng-ready" data-key="ready-${c.cat.id}" data-cat="${c.cat.id}"><div class="row"><h3>${c.cat.title}</h3>${
     c.cat.tatami ? html`<span class="chip">${matWord(s)} ${c.cat.tatami}</span>` : ''
   }</div>${podiumHtml(c, ctx.state.athletes)}<div class="row"><button type="button" class="btn pri" data-act="awardDone" data-id="${c.cat.id}">✓ Награждение проведено</button><button type="button" class="btn" data-act="awardPrint" data-id="${
     c.cat.id
@@ -46,21 +46,21 @@ function readyCard(c: CatState, ctx: ScreenContext): SafeHtml {
 function statesHtml(ctx: ScreenContext): SafeHtml {
   const s = ctx.settings;
   const v = awardStates(ctx.state.athletes, ctx.state.cats, s);
-  const head = html`<section class="card aw-head"><div class="row"><h2>Наградная группа</h2><span class="grow"></span>${fullscreenButton()}</div><div class="row"><span class="chip ok" id="awReadyN">Ждут награждения: ${
+  const head = html`<section class="card ng-head"><div class="row"><h2>Наградная группа</h2><span class="grow"></span>${fullscreenButton()}</div><div class="row"><span class="chip ok" id="awReadyN">Ждут награждения: ${
     v.ready.length
   }</span><span class="chip">Награждено: ${v.awarded.length}</span><span class="chip warn">Ещё идут: ${v.running.length}</span>${
     v.ready.length ? html`<button type="button" class="btn" data-act="awardPrintAll">Печать всех готовых</button>` : ''
   }</div><p class="mute">Здесь появляются категории, в которых все схватки проведены. После церемонии нажмите «Награждение проведено» — категория уйдёт вниз.</p></section>`;
   const ready = v.ready.length
-    ? html`<div class="aw-grid">${v.ready.map((c) => readyCard(c, ctx))}</div>`
+    ? html`<div class="ng-grid">${v.ready.map((c) => readyCard(c, ctx))}</div>`
     : html`<section class="card"><p class="mute empty">Пока нет категорий, готовых к награждению.</p></section>`;
   const running = v.running.length
-    ? html`<section class="card aw-running"><h3>Ещё идут</h3><ul class="aw-list">${v.running.map(
+    ? html`<section class="card ng-running"><h3>Ещё идут</h3><ul class="ng-list">${v.running.map(
         (c) => html`<li data-cat="${c.cat.id}"><span>${c.cat.title}</span><span class="mute">${c.cat.tatami ? `${matWord(s)} ${c.cat.tatami} · ` : ''}проведено ${c.done} из ${c.total}</span></li>`,
       )}</ul></section>`
     : '';
   const awarded = v.awarded.length
-    ? html`<section class="card aw-awarded"><h3>Награждено</h3><ul class="aw-list">${v.awarded.map(
+    ? html`<section class="card ng-awarded"><h3>Награждено</h3><ul class="ng-list">${v.awarded.map(
         (c) =>
           html`<li data-cat="${c.cat.id}"><span>${c.cat.title}</span><span class="mute">награждено в ${hhmm(Number(c.cat.awarded))}</span><button type="button" class="btn small" data-act="awardUndo" data-id="${c.cat.id}">Вернуть</button></li>`,
       )}</ul></section>`

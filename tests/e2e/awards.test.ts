@@ -43,10 +43,10 @@ it('marks a category awarded from the award group’s device, with the hall’s 
     await window.__judo.store.set('grants', d, { role: 'nagrada', extra: [], revoked: false, at: Date.now() });
   }, dev);
   await award.bringToFront();
-  const card = `.aw-ready[data-cat="${ids['31']}"]`;
+  const card = `.ng-ready[data-cat="${ids['31']}"]`;
   await award.waitForSelector(card);
   expect(await award.textContent('#awReadyN')).toBe('Ждут награждения: 1');
-  expect(await award.textContent(`.aw-running [data-cat="${ids['34']}"]`)).toMatch(/проведено 3 из \d+/);
+  expect(await award.textContent(`.ng-running [data-cat="${ids['34']}"]`)).toMatch(/проведено 3 из \d+/);
   await award.screenshot({ path: '/tmp/judges-nagrada-1366.png', fullPage: true });
   await award.setViewportSize({ width: 1920, height: 1080 });
   await award.screenshot({ path: '/tmp/judges-nagrada-1920.png', fullPage: true });
@@ -54,11 +54,11 @@ it('marks a category awarded from the award group’s device, with the hall’s 
   const before = Date.now();
   await award.click(`${card} [data-act="awardDone"]`);
   await waitToast(award, 'Награждение отмечено');
-  await award.waitForSelector(`.aw-awarded [data-cat="${ids['31']}"]`);
+  await award.waitForSelector(`.ng-awarded [data-cat="${ids['31']}"]`);
   await expect.poll(async () => ((await serverState(server.url)).cats![ids['31']!] as any).awarded, { timeout: 5000 }).toBeTypeOf('number');
   const at = ((await serverState(server.url)).cats![ids['31']!] as any).awarded as number;
   expect(Math.abs(at - before)).toBeLessThan(60_000);
-  expect(await award.textContent(`.aw-awarded [data-cat="${ids['31']}"]`)).toMatch(/награждено в \d\d:\d\d/);
+  expect(await award.textContent(`.ng-awarded [data-cat="${ids['31']}"]`)).toMatch(/награждено в \d\d:\d\d/);
 
   // Anything but `awarded` and the diploma template is refused by the hall.
   const s0 = (await serverState(server.url)).meta;
@@ -83,7 +83,7 @@ it('marks a category awarded from the award group’s device, with the hall’s 
   await expect.poll(async () => ((await serverState(server.url)).meta!.settings as any).diploma?.dx, { timeout: 5000 }).toBe(2);
 
   // Taken back, it is ready again.
-  await award.click(`.aw-awarded [data-cat="${ids['31']}"] [data-act="awardUndo"]`);
+  await award.click(`.ng-awarded [data-cat="${ids['31']}"] [data-act="awardUndo"]`);
   await award.waitForSelector(card);
   await expect.poll(async () => ((await serverState(server.url)).cats![ids['31']!] as any).awarded, { timeout: 5000 }).toBeUndefined();
 });

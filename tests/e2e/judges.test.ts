@@ -54,6 +54,7 @@ it('imports a list from a file, keeping namesakes of two cities apart', async ()
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-act="judgesFile"]')]);
   await chooser.setFiles(file);
   await waitToast(page, 'Список судей загружен: добавлено 12. Проверьте должности и нажмите «Сохранить коллегию», если что-то правили.');
+  await expect.poll(async () => ((await settingsOnServer()).judges ?? []).length, { timeout: 5000 }).toBe(12);
   const s = await settingsOnServer();
   expect(s.judges).toHaveLength(12);
   expect(new Set(s.judges.map((j: any) => j.id)).size).toBe(12);
@@ -72,6 +73,7 @@ it('imports a list from a file, keeping namesakes of two cities apart', async ()
 it('draws crews for four mats, moves a judge by hand, and prints the crew sheet', async () => {
   await page.click('[data-act="crewAuto"]');
   await waitToast(page, 'Судьи расставлены жеребьёвкой: равномерно по татами, из разных организаций');
+  await expect.poll(async () => !!(await settingsOnServer()).matCrew, { timeout: 5000 }).toBe(true);
   const s = await settingsOnServer();
   const ids = new Set(s.judges.map((j: any) => j.id));
   const placed = Object.values(s.matCrew as Record<string, Record<string, string[]>>).flatMap((c) => Object.values(c).flat()).filter(Boolean);
@@ -89,6 +91,7 @@ it('draws crews for four mats, moves a judge by hand, and prints the crew sheet'
   const target = from === '1' ? '2' : '1';
   await page.selectOption(`select[data-chg="crewSet"][data-m="${target}"][data-k="side"][data-i="1"]`, omsk);
   await waitToast(page, `Иванов Иван Иванович перенесён сюда (раньше: Татами ${from})`);
+  await expect.poll(async () => JSON.stringify((await settingsOnServer()).matCrew[target].side), { timeout: 5000 }).toContain(omsk);
   const s2 = await settingsOnServer();
   const where = (id: string) => Object.entries(s2.matCrew as Record<string, Record<string, string[]>>).filter(([, c]) => Object.values(c).flat().includes(id)).map(([m]) => m);
   expect(where(omsk)).toEqual([target]);
@@ -126,6 +129,7 @@ it('assigns referees to finals and bronze bouts and prints them', async () => {
   expect(rows.filter((r) => r.includes('За 3-е место'))).toHaveLength(4);
   await page.click('[data-act="finalsAuto"]');
   await waitToast(page, 'Судьи распределены');
+  await expect.poll(async () => Object.keys((await settingsOnServer()).finalRefs ?? {}).length, { timeout: 5000 }).toBe(6);
   const s = await settingsOnServer();
   const secretary = s.judges.find((j: any) => j.role === 'Главный секретарь').id;
   const refs = Object.values(s.finalRefs as Record<string, string[]>);
