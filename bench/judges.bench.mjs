@@ -156,10 +156,19 @@ async function main() {
     await page.waitForFunction(() => /^Судьи расставлены/.test(document.getElementById('toast')?.textContent ?? ''));
     await measure('choose a judge for a crew place (moved from another mat)', (i) =>
       page.evaluate((k) => {
-        const el = document.querySelector(`select[data-chg="crewSet"][data-m="${1 + (k % 8)}"][data-k="side"][data-i="0"]`);
+        const sel = `select[data-chg="crewSet"][data-m="${1 + (k % 8)}"][data-k="side"][data-i="0"]`;
+        // Touching the place fills its list; then the choice.
+        document.querySelector(sel).dispatchEvent(new Event('focusin', { bubbles: true }));
+        const el = document.querySelector(sel);
         const opts = [...el.options].filter((o) => o.value && !o.selected);
         el.value = opts[k % opts.length].value;
         return window.__timed(() => el.dispatchEvent(new Event('change', { bubbles: true })));
+      }, i),
+    );
+    await measure('touch a crew place (its list filled with every judge)', (i) =>
+      page.evaluate((k) => {
+        const el = document.querySelector(`select[data-chg="crewSet"][data-m="${1 + (k % 8)}"][data-k="ref"][data-i="${k % 2}"]`);
+        return window.__timed(() => el.dispatchEvent(new Event('focusin', { bubbles: true })));
       }, i),
     );
     await measure('open the referees of finals (every final and bronze bout)', async () => {

@@ -2,7 +2,7 @@
 // referees of finals and their papers. Other screens use `matCrewHtml` (a mat's crew),
 // `boutRefereesHtml` (the referees of a called bout) and `crewBlock` (the head judge's block);
 // the documents read the officials and crews through the source plugged in here.
-import { defineRoute, registerActions, registerChanges, registerSubmits } from '../foundation';
+import { defineRoute, registerActions, registerChanges, registerSubmits, render } from '../foundation';
 import { setOfficialsSource } from '../documents';
 import { setPlaceName } from '../mat/panel';
 import { judgeActions, judgeChanges, judgeSubmits } from './actions';
@@ -15,7 +15,19 @@ export { matCrewHtml, boutRefereesHtml } from './panel';
 export { boutReferees } from './finals';
 export { crewPlace, documentRole, judgesOf, matCrewList, resolveJudge } from './model';
 
+/** A touched place selector gets every judge as an option before it opens. */
+function warm(ev: Event): void {
+  const el = (ev.target as Element | null)?.closest?.('#crewBlock select[data-lazy], #finalsCard select[data-lazy]');
+  const key = el instanceof HTMLElement ? el.dataset.lazy : undefined;
+  const st = judgesState.get();
+  if (!key || st.hot === key) return;
+  judgesState.set({ hot: key });
+  render();
+}
+
 export function installJudges(): void {
+  document.addEventListener('pointerdown', warm, true);
+  document.addEventListener('focusin', warm, true);
   defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true, screen: judgesScreen, slice: judgesState });
   registerActions(judgeActions);
   registerChanges(judgeChanges);

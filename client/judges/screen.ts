@@ -80,9 +80,13 @@ function listCard(ctx: ScreenContext, st: JudgesState): SafeHtml {
 }
 
 /** The options of one crew place: nobody, then every judge who may stand in a crew. */
-function crewOptions(s: EffectiveSettings, candidates: readonly Judge[], mat: number, current: Judge | null): SafeHtml {
+function crewOptions(s: EffectiveSettings, candidates: readonly Judge[], mat: number, current: Judge | null, full: boolean): SafeHtml {
   const w = matWords(s);
   const list: Array<[string, string]> = [['', '—']];
+  if (!full) {
+    if (current) list.push([current.id, `${current.name}${current.cat ? `, ${current.cat}` : ''}`]);
+    return options(list, current?.id ?? '');
+  }
   for (const j of candidates) {
     const p = crewPlace(s, j.id);
     list.push([j.id, `${j.name}${j.cat ? `, ${j.cat}` : ''}${p && p.mat !== mat ? ` (${w.lower} ${p.mat})` : ''}`]);
@@ -91,15 +95,20 @@ function crewOptions(s: EffectiveSettings, candidates: readonly Judge[], mat: nu
   return options(list, current?.id ?? '');
 }
 
-function matBox(s: EffectiveSettings, mat: number, candidates: readonly Judge[], edit: boolean): SafeHtml {
+/** The selector key of a crew place and of a final's place. */
+export const crewSelKey = (mat: number, k: string, i: number): string => `c:${mat}:${k}:${i}`;
+export const finalSelKey = (key: string, i: number): string => `f:${key}:${i}`;
+
+function matBox(s: EffectiveSettings, mat: number, candidates: readonly Judge[], edit: boolean, hot: string | null): SafeHtml {
   const crew = crewsOf(s)[mat]!;
   const titles = crewTitles(s.sport);
   const w = matWords(s);
   const line = (k: CrewKey) => {
     const places = crew[k].map((ref, i) => {
       const j = resolveJudge(s, ref);
+      const key = crewSelKey(mat, k, i);
       const sel = edit
-        ? html`<select data-chg="${changes.crewSet}" data-m="${mat}" data-k="${k}" data-i="${i}" aria-label="${titles[k]}">${crewOptions(s, candidates, mat, j)}</select>`
+        ? html`<select data-chg="${changes.crewSet}" data-m="${mat}" data-k="${k}" data-i="${i}" data-lazy="${key}" aria-label="${titles[k]}">${crewOptions(s, candidates, mat, j, hot === key)}</select>`
         : html`<span class="jd-name">${j?.name || '—'}</span>`;
       return html`<span class="jd-place">${sel}${
         edit && i >= CREW_MIN[k] ? html`<button type="button" class="btn small" data-act="${acts.crewDel}" data-m="${mat}" data-k="${k}" data-i="${i}" title="Убрать место">×</button>` : ''
@@ -115,7 +124,7 @@ function matBox(s: EffectiveSettings, mat: number, candidates: readonly Judge[],
  * The crew distribution block: one box per mat, the free judges, the draw, the print. The head
  * judge's screen shows the same block (`edit` false shows the crews without the lists).
  */
-export function crewBlock(ctx: Pick<ScreenContext, 'settings'>, edit = true): SafeHtml {
+export function crewBlock(ctx: Pick<ScreenContext, 'settings'>, edit = true, hot: string | null = null): SafeHtml {
   const s = ctx.settings;
   const w = matWords(s);
   const named = judgesOf(s).filter((j) => j.name);
@@ -132,7 +141,7 @@ export function crewBlock(ctx: Pick<ScreenContext, 'settings'>, edit = true): Sa
         acts.crewPrint
       }">Печать расстановки</button><button type="button" class="btn" data-act="${acts.crewClear}">Очистить</button></div><p class="mute">${judoText}</p>`
     : '';
-  return html`<section class="card jd-crews" id="crewBlock">${head}${buttons}<div class="jd-mats">${mats.map((m) => matBox(s, m, candidates, edit))}</div><p class="jd-free" id="crewFree">${
+  return html`<section class="card jd-crews" id="crewBlock">${head}${buttons}<div class="jd-mats">${mats.map((m) => matBox(s, m, candidates, edit, hot))}</div><p class="jd-free" id="crewFree">${
     free.length ? `Не расставлены: ${free.map((j) => j.name).join(', ')}` : 'Все судьи расставлены.'
   }</p></section>`;
 }
@@ -140,21 +149,22 @@ export function crewBlock(ctx: Pick<ScreenContext, 'settings'>, edit = true): Sa
 const FINALS_NOTE =
   'Автоматически заполняются только пустые места: сначала судьи, закреплённые за этим татами, затем незакреплённые, с равной нагрузкой. Назначенные судьи видны секретарю на пульте, когда схватка вызвана, и попадают в протокол.';
 
-function finalRow(s: EffectiveSettings, fb: FinalBout, eligible: readonly Judge[]): SafeHtml {
+function finalRow(s: EffectiveSettings, fb: FinalBout, eligible: readonly Judge[], hot: string | null): SafeHtml {
   const refs = storedRefs(s, fb.key);
   const sel = (i: number) => {
     const cur = resolveJudge(s, refs[i]);
-    const list: Array<[string, string]> = [['', '—'], ...eligible.map((j): [string, string] => [j.id, j.name])];
+    const key = finalSelKey(fb.key, i);
+    const list: Array<[string, string]> = [['', '—'], ...(hot === key ? eligible.map((j): [string, string] => [j.id, j.name]) : [])];
     // A stored judge who is no longer eligible stays selectable.
-    if (cur && !eligible.includes(cur)) list.push([cur.id, cur.name]);
-    return html`<td><select data-chg="${changes.finRef}" data-key="${fb.key}" data-i="${i}" aria-label="${i === 0 ? 'Рефери' : 'Судья'}">${options(list, cur?.id ?? '')}</select></td>`;
+    if (cur && (hot !== key || !eligible.includes(cur))) list.push([cur.id, cur.name]);
+    return html`<td><select data-chg="${changes.finRef}" data-key="${fb.key}" data-i="${i}" data-lazy="${key}" aria-label="${i === 0 ? 'Рефери' : 'Судья'}">${options(list, cur?.id ?? '')}</select></td>`;
   };
   return html`<tr data-key="${fb.key}"><td>${fb.mat || '—'}</td><td>${fb.title}</td><td>${fb.place === 1 ? 'Финал' : 'За 3-е место'} №${boutNumber(fb.bout)}</td><td>${fb.pair[0] === '—' && fb.pair[1] === '—' ? '—' : `${fb.pair[0]} — ${fb.pair[1]}`}</td>${sel(0)}${sel(
     1,
   )}${sel(2)}</tr>`;
 }
 
-export function finalsCard(ctx: ScreenContext): SafeHtml {
+export function finalsCard(ctx: ScreenContext, hot: string | null = null): SafeHtml {
   const s = ctx.settings;
   const bouts = finalBouts(ctx.state.cats, ctx.state.athletes, s);
   const eligible = finalsEligible(s);
@@ -173,10 +183,10 @@ export function finalsCard(ctx: ScreenContext): SafeHtml {
     .join(', ');
   return html`<section class="card jd-finals" id="finalsCard">${head}<div class="jd-scroll"><table class="jd-table jd-ftable"><thead><tr><th>${matWords(s).mat}</th><th>Категория</th><th>Схватка</th><th>Пара</th><th>Рефери</th><th>Судья</th><th>Судья</th></tr></thead><tbody data-rows="finals">${rows(
     bouts,
-    { list: 'finals', key: (b) => b.key, row: (b) => finalRow(s, b, eligible), columns: 7 },
+    { list: 'finals', key: (b) => b.key, row: (b) => finalRow(s, b, eligible, hot), columns: 7 },
   )}</tbody></table></div>${loadText ? html`<p class="jd-load">Нагрузка: ${loadText}</p>` : ''}</section>`;
 }
 
 export function judgesScreen(ctx: ScreenContext, st: JudgesState): SafeHtml {
-  return join([listCard(ctx, st), crewBlock(ctx), st.finals ? finalsCard(ctx) : html``]);
+  return join([listCard(ctx, st), crewBlock(ctx, true, st.hot), st.finals ? finalsCard(ctx, st.hot) : html``]);
 }

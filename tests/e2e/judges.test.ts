@@ -89,7 +89,12 @@ it('draws crews for four mats, moves a judge by hand, and prints the crew sheet'
   const tula = s.judges.find((j: any) => j.name === 'Иванов Иван Иванович' && j.city === 'Тула').id;
   const from = Object.entries(s.matCrew as Record<string, Record<string, string[]>>).find(([, c]) => Object.values(c).flat().includes(omsk))![0];
   const target = from === '1' ? '2' : '1';
-  await page.selectOption(`select[data-chg="crewSet"][data-m="${target}"][data-k="side"][data-i="1"]`, omsk);
+  // A place's list holds only its judge until touched: then every judge.
+  const place = `select[data-chg="crewSet"][data-m="${target}"][data-k="side"][data-i="1"]`;
+  expect(await page.$$eval(`${place} option`, (o) => o.length)).toBeLessThanOrEqual(2);
+  await page.focus(place);
+  await page.waitForFunction((sel) => document.querySelectorAll(`${sel} option`).length > 8, place);
+  await page.selectOption(place, omsk);
   await waitToast(page, `Иванов Иван Иванович перенесён сюда (раньше: Татами ${from})`);
   await expect.poll(async () => JSON.stringify((await settingsOnServer()).matCrew[target].side), { timeout: 5000 }).toContain(omsk);
   const s2 = await settingsOnServer();
