@@ -3,13 +3,18 @@
 // 800 athletes in 60 categories, then one of 4,000 athletes in 150, each with a 64-athlete
 // elimination bracket (repechage from the semi-finalists) and a third of all bouts fought.
 // Each figure runs from the user's event (or a result written by another device) to the first
-// frame drawn after it (render, style, layout and paint), measured in the page.
+// frame drawn after it (render, style, layout and paint), measured in the page. Then TRACED more
+// rounds run under a Chromium trace, which splits each into the thread time of script (markup
+// parsing included), style, layout and paint, and counts the main thread's work in the half
+// second after the frame; the page's element count follows.
 //
-//   node bench/setki.bench.mjs   (HALL_SERVER, PAGE, ROUNDS and SIZES="800:60,4000:150" may be set)
+//   node bench/setki.bench.mjs   (HALL_SERVER, PAGE, ROUNDS, TRACED and SIZES="800:60,4000:150" may be set)
 import { launchChromium } from '../tests/e2e/chromium.mjs';
 import { fmt, pct, startServer } from './page-server.mjs';
+import { traced } from './page-trace.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS || 20);
+const TRACED = Number(process.env.TRACED ?? 5);
 
 /**
  * A judo tournament of `total` athletes in `cats` categories of one age group: one category of
@@ -93,13 +98,16 @@ async function installTimer(page) {
     const turn = () => new Promise((r) => setTimeout(r, 0));
     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
     window.__timed = async (fn) => {
+      performance.mark('zt-t0');
       const t0 = performance.now();
       fn();
       await turn();
       await turn();
       await frame();
       await turn();
-      return performance.now() - t0;
+      const ms = performance.now() - t0;
+      performance.mark('zt-t1');
+      return ms;
     };
   });
 }
@@ -112,10 +120,22 @@ async function go(page, hash, selector) {
   await page.waitForSelector(selector, { timeout: 60_000 });
 }
 
+let cdp = null;
+let page = null;
+
 async function measure(label, once) {
   const xs = [];
   for (let i = 0; i < ROUNDS; i++) xs.push(await once(i));
   console.log(`  ${label} (${ROUNDS}×): median ${fmt(pct(xs, 50))}, p95 ${fmt(pct(xs, 95))}, max ${fmt(Math.max(...xs))}`);
+  if (!TRACED) return;
+  const ts = [];
+  for (let i = 0; i < TRACED; i++) ts.push(await traced(cdp, () => once(ROUNDS + i)));
+  const med = (k) => pct(ts.map((t) => t[k]), 50).toFixed(1);
+  const elements = await page.evaluate(() => document.getElementsByTagName('*').length);
+  console.log(
+    `    in the page, thread ms (median of ${TRACED}): script ${med('script')} + style ${med('style')} + layout ${med('layout')} + paint ${med('paint')} + other ${med('other')} = ${med('total')}; ` +
+      `busy in the 0.5 s after the frame ${med('after')}; ${elements} elements`,
+  );
 }
 
 /** The id of the 64-athlete category and of a small one. */
@@ -143,7 +163,8 @@ async function figures(page, total, cats) {
   });
 
   await measure('choose the 64-athlete bracket (from a small category)', async () => {
-    await page.evaluate((s) => document.querySelector(s).click(), sel(small));
+    // The small category's row may be off the drawn part of the list: chosen by its action.
+    await page.evaluate((id) => window.__judo.A.catSel({ id }), small);
     await page.waitForSelector(`#catView[data-cat="${small}"]`);
     return page.evaluate((s) => window.__timed(() => document.querySelector(s).click()), sel(big));
   });
@@ -182,7 +203,8 @@ async function main() {
   const server = await startServer();
   const chrome = await launchChromium({ viewport: { width: 1366, height: 768 } });
   try {
-    const page = await chrome.context.newPage();
+    page = await chrome.context.newPage();
+    cdp = await chrome.context.newCDPSession(page);
     page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
     await page.goto(`${server.url}/#turnir`);
     await page.waitForFunction(() => !!window.__judo?.store && !!document.querySelector('#top .nav'));
