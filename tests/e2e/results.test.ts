@@ -68,7 +68,8 @@ beforeAll(async () => {
       { w: '46', n: 3, draw: false },
     ],
   });
-  // One result entered by hand: no duration.
+  // One result entered by hand: no duration. The page's copy may still be catching up with the writes.
+  await page.waitForFunction(() => (Object.values((window as any).__judo.state.cats) as any[]).some((c) => c.system === 'repf' && (c.matches ?? []).some((x: any) => x.res)));
   await page.evaluate(async () => {
     const j = (window as any).__judo;
     const cat = Object.values(j.state.cats).find((c: any) => c.system === 'repf') as any;
