@@ -16,7 +16,7 @@ export interface CatSpec {
   draw?: boolean;
 }
 
-export interface TournamentSpec {
+export interface TournamentPlan {
   sport?: 'judo' | 'sambo' | 'games';
   settings?: Record<string, unknown>;
   cats: CatSpec[];
@@ -30,7 +30,7 @@ export const HOSTILE_NAME = 'Взломов <b>Жирный</b> <img src=x onerr
 export const HOSTILE_CLUB = 'Клуб «Север» & Ко';
 
 /** Builds and stores a tournament in the page; returns the category ids by weight text. */
-export async function buildTournament(page: Page, spec: TournamentSpec): Promise<Record<string, string>> {
+export async function buildTournament(page: Page, plan: TournamentPlan): Promise<Record<string, string>> {
   return page.evaluate(async (sp) => {
     const w = window as any;
     const JE = w.JE;
@@ -111,5 +111,5 @@ export async function buildTournament(page: Page, spec: TournamentSpec): Promise
     const held = () => Object.keys(cats).every((id) => j.state.cats[id]) && Object.keys(athletes).every((id) => j.state.athletes[id]);
     for (let i = 0; i < 400 && !held(); i++) await new Promise((r) => setTimeout(r, 50));
     return byW;
-  }, spec as any);
+  }, plan as any);
 }
