@@ -1,6 +1,6 @@
 // The panel's words by sport: the scoring kinds of the keyboard and the buttons, the labels of
 // the main button, the help line and the win descriptions of the bout record.
-import type { BoutState, SportId } from '../../foundation';
+import { JE, type BoutState, type SportId } from '../../foundation';
 
 export type PanelSport = 'judo' | 'sambo' | 'games';
 
@@ -28,28 +28,8 @@ export const HELP: Readonly<Record<PanelSport, string>> = {
     'Пробел: старт и стоп. Клавиша Z — балл красному, N — балл синему (цифры 1 и 7 тоже работают). В «Борьбе за поясок» 3 балла — досрочная победа, схватка останавливается сама. Наказания: 1-е — замечание (З), 2-е — 1П, 3-е — 2П; за 1П сопернику +1 балл, за 2П ещё +2. Когда время закончится, побеждает тот, у кого больше баллов; при равенстве — у кого меньше наказаний, затем решение судей.',
 };
 
-/** How the bout was won, as the bout record's result column says it. */
-export const WIN_DESCRIPTIONS: Readonly<Record<string, string>> = {
-  ippon: 'чистая победа (иппон)',
-  awasete: 'два вадза-ари',
-  waza: 'по вадза-ари',
-  yuko: 'по юко',
-  hansoku: 'хансоку-маке',
-  chist: 'чистая победа',
-  sub: 'болевой приём',
-  adv: 'явное преимущество (8 баллов)',
-  snyat: 'снятие соперника',
-  points: 'по баллам',
-  warn: 'по предупреждениям',
-  act: 'по активности',
-  early: 'досрочная победа',
-  decision: 'решение судей',
-  hantei: 'решение судей',
-  fusen: 'неявка соперника',
-  kiken: 'отказ соперника',
-};
-
-export const winDescription = (type: unknown): string => (typeof type === 'string' && WIN_DESCRIPTIONS[type]) || '';
+/** How the bout was won, as the bout record's result column says it (the engine holds the table). */
+export const winDescription = (type: unknown): string => (typeof type === 'string' && JE().WIN_DESCRIPTIONS[type]) || '';
 
 /** The colour letter of a side in the bout record: "Б"/"К" for side a, "С" for side b. */
 export const sideLetter = (sport: PanelSport, side: 'a' | 'b'): string => (side === 'b' ? 'С' : sport === 'judo' ? 'Б' : 'К');
