@@ -42,3 +42,4 @@ export type { AutoFixState, LineSettings, ScaleLogDirection, ScaleLogEntry, Pars
 export * from './schedule';
 export * from './scoreboard';
 export * from './results';
+export * from './teams';
