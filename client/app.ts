@@ -19,6 +19,7 @@ import { installSettings } from './registration/settings';
 import { installSignal } from './registration/signal';
 import { installWeighin } from './registration/weighin';
 import { installResults } from './results';
+import { installTeams } from './teams';
 
 installShell();
 installSettings();
@@ -38,5 +39,6 @@ installResults();
 installHistory();
 installJudges();
 installAwards();
+installTeams();
 
 void startApplication(JE());

@@ -1,19 +1,16 @@
 // The draw screen (route `setki`): the final block, the plan of the mats, the category list and
 // the chosen category. In team mode the team competitions take the route.
 import { JE, html, type SafeHtml, type ScreenContext } from '../foundation';
+import { teamsScreen } from '../teams';
 import { categoryCard } from './category-card';
 import { emptyCard, filtered, listCard } from './list';
 import { finalsCard, planCard } from './schedule-cards';
 import type { SetkiState } from './state';
 import { shownVersions } from './view/versioned';
 
-function teamPlaceholder(): SafeHtml {
-  return html`<section class="card placeholder" data-placeholder="kom"><h2>Жеребьёвка и командные встречи</h2><p>Командные встречи (составы команд, жеребьёвка встреч и командные протоколы) появятся в одной из следующих сборок программы.</p><p class="mute">Личные категории разыгрываются здесь в режиме «Лично-командные» (вкладка «Турнир», поле «Характер соревнований»).</p></section>`;
-}
-
 export function setkiScreen(ctx: ScreenContext, st: SetkiState): SafeHtml {
   const s = ctx.settings;
-  if (s.mode === 'kom') return teamPlaceholder();
+  if (s.mode === 'kom') return teamsScreen(ctx);
   const list = JE().categoryList(ctx.state.athletes, ctx.state.cats, s);
   if (!list.length) return emptyCard();
   const shown = filtered(list, st);

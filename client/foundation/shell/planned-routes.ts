@@ -14,7 +14,6 @@ export function definePlannedRoutes(): void {
   defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
   defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
   defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
-  defineRoute({ id: 'komandy', name: 'Командные встречи' });
 }
 
 /** The card of a route whose screen is not part of this build. */
