@@ -1,7 +1,9 @@
 // Team competitions: the route `komandy` (and the team mode of `setki`), the actions of the team
 // screen, the protocols, and what the mats need: team matches as categories for their queues and
 // the write of a bout result back into its team match.
-import { JE, defineRoute, extendBridge, registerActions, registerChanges, registerSubmits, render, settings, state, type Category } from '../foundation';
+import { JE, defineRoute, extendBridge, registerActions, registerChanges, registerSubmits, render, settings, state, store, toast, type BoutResult, type Category } from '../foundation';
+import { matBoards } from '../mat/board-binding';
+import { setTeamCategories } from '../mat/panel';
 import * as act from './actions';
 import { bracketActs } from './bracket';
 import { matsActs, matsChanges } from './mats';
@@ -27,7 +29,30 @@ export async function saveTeamCategory(cat: Category): Promise<boolean> {
   return ok;
 }
 
+/**
+ * A result committed on a mat panel for a team bout: written into its team-match document at once
+ * (the panel frees the mat only when this write was taken). False for any other bout.
+ */
+function commitTeamBout(catId: string, matchId: string, record: BoutResult): boolean {
+  if (!catId.startsWith('kom-')) return false;
+  const pseudo = currentEvent().pseudo.find((c) => c.id === catId);
+  if (!pseudo || !pseudo.matches?.some((b) => b.id === matchId)) return false;
+  const cat = { ...pseudo, matches: pseudo.matches.map((b) => (b.id === matchId ? { ...b, res: record } : b)) };
+  const w = JE().fromPseudoCategory(currentEvent(), settings(), state.athletes, cat);
+  if (!w) return false;
+  const written = store().set('cats', w.doc.id, w.doc as unknown as Category);
+  written.catch(() => {});
+  if (!written.applied) return false;
+  if (w.finished) {
+    toast(w.finished, 6000);
+    if (teamsState.get().open === pseudo.kom) teamsState.set({ open: null });
+  }
+  return true;
+}
+
 export function installTeams(): void {
+  setTeamCategories(() => teamCats());
+  matBoards.addResultWriter(commitTeamBout);
   defineRoute({ id: 'komandy', name: 'Командные встречи', title: 'Командные встречи', screen: (ctx) => teamsScreen(ctx), slice: teamsState });
   registerActions({
     [setupActs.komWall]: (_d, el) => act.checkWeights(el, true),

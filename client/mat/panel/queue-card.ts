@@ -17,10 +17,13 @@ function athleteHtml(v: PanelView, id: string, side: 'a' | 'b'): SafeHtml {
   }${about ? html`<div class="q-club mute">${about}</div>` : ''}</div>`;
 }
 
+/** The weight of a category; a team match is named by its teams (its bouts carry the weights). */
+const catText = (it: QueueItem): string => (it.cat.kom ? String(it.cat.title ?? '') : JE().weightLabel(it.cat.w));
+
 function itemHtml(v: PanelView, it: QueueItem): SafeHtml {
   const label = typeof it.bout.label === 'string' && it.bout.label !== 'Круговая' ? it.bout.label : '';
   const key = `${it.cat.id}|${it.bout.id}`;
-  return html`<li class="q-item" data-key="${key}"><div class="q-head"><span class="q-what"><b>${JE().weightLabel(it.cat.w)}</b>${
+  return html`<li class="q-item" data-key="${key}"><div class="q-head"><span class="q-what"><b>${catText(it)}</b>${
     label ? html` · ${label}` : ''
   } <span class="mute">№${it.bout.id.slice(1)}</span></span><button type="button" class="btn small pri q-call" data-act="load" data-cat="${it.cat.id}" data-m="${
     it.bout.id
@@ -33,7 +36,7 @@ export function queueCard(v: PanelView): SafeHtml {
   items.forEach((it, i) => {
     const prev = items[i - 1];
     if (prev && prev.cat.id !== it.cat.id) {
-      out.push(html`<li class="q-sep" data-key="sep-${i}-${it.cat.id}">Начало весовой категории ${JE().weightLabel(it.cat.w)}</li>`);
+      out.push(html`<li class="q-sep" data-key="sep-${i}-${it.cat.id}">${it.cat.kom ? 'Начало командной встречи' : 'Начало весовой категории'} ${catText(it)}</li>`);
     }
     out.push(itemHtml(v, it));
   });
