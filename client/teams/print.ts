@@ -12,6 +12,8 @@ export const BRACKET_FILE = 'shakhmatka-komand.html';
 export const TEXT_DRAW_FIRST = 'Сначала проведите жребий команд';
 export const TEXT_NONE_READY = 'Пока нет встреч, готовых к проведению';
 const MIN_ROWS = 12;
+/** Column widths, mirrored; the names take the rest. */
+const COLS = html`<colgroup>${[24, 42, 0, 58, 84, 34, 104, 34, 84, 58, 0, 42, 24].map((w) => (w ? html`<col style="${`width:${w}px`}">` : html`<col>`))}</colgroup>`;
 
 function dateText(s: EffectiveSettings): string {
   const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(s.date ?? ''));
@@ -77,7 +79,7 @@ export function matchSheet(ev: TeamEvent, m: TeamMatchView, s: EffectiveSettings
 <div class="kp-band">ПРОТОКОЛ КОМАНДНОЙ ВСТРЕЧИ</div>
 ${s.name ? html`<div class="kp-tname">${s.name}</div>` : ''}${where ? html`<div class="kp-where">${where}</div>` : ''}
 <div class="kp-info"><span>${`${age}, ${gender}`}</span><span class="kp-badge">${`Встреча ${m.no}`}</span><span>${`Этап сетки борьбы: ${m.label.toLocaleUpperCase('ru')}`}</span></div>
-<table class="kp-table"><thead><tr><th colspan="6" class="kp-team a">${`Команда: ${na}`}</th><th class="kp-mid"></th><th colspan="6" class="kp-team b">${`Команда: ${nb}`}</th></tr>${head}</thead>
+<table class="kp-table">${COLS}<thead><tr><th colspan="6" class="kp-team a">${`Команда: ${na}`}</th><th class="kp-mid"></th><th colspan="6" class="kp-team b">${`Команда: ${nb}`}</th></tr>${head}</thead>
 <tbody>${rows}</tbody>
 <tfoot><tr><td colspan="5" class="kp-tot">${`Итого · очки качества ${t.a.quality}`}</td><td class="kp-wl"><b>${String(t.a.wins)}</b></td><td class="kp-mid"><b>${`${t.a.wins}:${t.b.wins}`}</b></td><td class="kp-wl"><b>${String(t.b.wins)}</b></td><td colspan="5" class="kp-tot r">${`очки качества ${t.b.quality} · Итого`}</td></tr></tfoot></table>
 <div class="kp-result"><span>${`Общий результат встречи: ${t.a.wins}:${t.b.wins}`}</span><span>${`В пользу команды: ${winner}`}${d.why ? html` <span class="kp-why">${`(${d.why})`}</span>` : ''}</span></div>

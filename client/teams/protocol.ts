@@ -68,7 +68,7 @@ export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView
   const t = m.totals;
   const tie = d.win && d.why ? html`<p>${`Победы поровну — встреча решена ${d.why}.`}</p>` : '';
   const buttons = html`${!m.res ? html`<button type="button" class="btn pri" data-act="${protoActs.komFinish}" data-m="${m.id}">Завершить встречу</button>` : ''}<button type="button" class="btn" data-act="${protoActs.printKomOne}" data-m="${m.id}">🖶 Протокол встречи</button>${
-    m.res ? html`<button type="button" class="btn" data-act="${protoActs.komReopen}" data-m="${m.id}">Отменить результат</button><span class="chip ok">${`Побеждает ${winName}${d.why ? ` · ${d.why}` : ''}`}</span>` : ''
+    m.res ? html`<button type="button" class="btn" data-act="${protoActs.komReopen}" data-m="${m.id}">Отменить результат</button><b class="kom-wins">${`Побеждает ${winName}${d.why ? ` · ${d.why}` : ''}`}</b>` : ''
   }`;
   return html`<section class="card kom-proto" id="komProto" data-m="${m.id}"><div class="row"><h2>Протокол командной встречи</h2><span class="mute">${`${m.label} · встреча № ${m.no}`}</span><span class="grow"></span><button type="button" class="btn" data-act="${protoActs.komClose}">Закрыть</button></div>
 <p class="mute small">${NOTE}</p>

@@ -21,9 +21,11 @@ function athleteHtml(v: PanelView, id: string, side: 'a' | 'b'): SafeHtml {
 const catText = (it: QueueItem): string => (it.cat.kom ? String(it.cat.title ?? '') : JE().weightLabel(it.cat.w));
 
 function itemHtml(v: PanelView, it: QueueItem): SafeHtml {
-  const label = typeof it.bout.label === 'string' && it.bout.label !== 'Круговая' ? it.bout.label : '';
+  const boutLabel = typeof it.bout.label === 'string' && it.bout.label !== 'Круговая' ? it.bout.label : '';
+  // A team bout: its weight first, then the team match (long: it may wrap).
+  const [head, label] = it.cat.kom ? [boutLabel, catText(it)] : [catText(it), boutLabel];
   const key = `${it.cat.id}|${it.bout.id}`;
-  return html`<li class="q-item" data-key="${key}"><div class="q-head"><span class="q-what"><b>${catText(it)}</b>${
+  return html`<li class="q-item" data-key="${key}"><div class="q-head"><span class="q-what"><b>${head}</b>${
     label ? html` · ${label}` : ''
   } <span class="mute">№${it.bout.id.slice(1)}</span></span><button type="button" class="btn small pri q-call" data-act="load" data-cat="${it.cat.id}" data-m="${
     it.bout.id
