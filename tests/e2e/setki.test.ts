@@ -374,12 +374,12 @@ describe('a device that may not change the draw', () => {
 });
 
 describe('team mode', () => {
-  it('leaves the route to the team competitions', async () => {
+  it('gives the route to the team competitions', async () => {
     await main.evaluate(async () => {
       const j = window.__judo as any;
       await j.store.set('meta', 'settings', { ...j.state.settings, mode: 'kom' });
     });
-    await until(main, () => !!document.querySelector('[data-placeholder="kom"]'));
+    await until(main, () => !!document.querySelector('#komTeams'));
     expect(await text(main, '#top .nav[data-r="setki"]')).toBe('Жеребьёвка и командные встречи');
     await main.evaluate(async () => {
       const j = window.__judo as any;
