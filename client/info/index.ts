@@ -1,0 +1,2 @@
+export { setInfoPageTurn, interludeAtPageTurn } from './interlude';
+export type { InfoPageTurn } from './interlude';
