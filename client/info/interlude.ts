@@ -1,6 +1,6 @@
 // The information board's page turns can give way to an interlude (advertising): another part of
 // the page registers a hook here and draws the interlude itself, over the board.
-import type { ScreenContext } from '../../foundation';
+import type { ScreenContext } from '../foundation';
 
 /** Asked on every page turn of an information board; true while an interlude runs (the turn is skipped). */
 export type InfoPageTurn = (ctx: ScreenContext) => boolean;
