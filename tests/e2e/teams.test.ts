@@ -1,7 +1,7 @@
 // Team competitions in Chromium against the real hall server: four teams gathered from the clubs
 // and drawn, a line-up chosen, the bouts of one team match fought on the panel of mat 1 from
-// another address (a tablet with a mat grant), a weight won by walk-over and a 2 : 2 decided by the
-// quality of the wins; the result on the team screen of another page, the other matches by hand,
+// another address (a tablet with a mat grant) with the meet's score on the mat's scoreboard, a
+// weight won by walk-over and a 2 : 2 decided by the quality of the wins; the result on the team screen of another page, the other matches by hand,
 // the places of teams, and the printed protocol read back from its PDF.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, it } from 'vitest';
@@ -15,6 +15,7 @@ let relay: Relay;
 let main: Page;
 let other: Page;
 let tablet: Page;
+let tablo: Page;
 
 const WEIGHTS = ['50', '55', '60', '66'];
 const CLUBS = ['Альфа', 'Бета', 'Гамма', 'Дельта'];
@@ -111,6 +112,7 @@ it('draws four teams, fights one team match on a granted mat panel, decides a 2 
   await tablet.waitForSelector('#waiting');
   const dev = await tablet.evaluate(() => (window as any).__judo.access.id as string);
   await main.evaluate(async (d) => (window as any).__judo.store.set('grants', d, { role: 'tatami-1', extra: [], revoked: false, at: Date.now() }), dev);
+  tablo = await openApp(chrome.context, `${server.url}/#tablo-1`);
   await tablet.bringToFront();
   const cat = `kom-${beta.id}`;
   const ippon = betaSide === 'a' ? 'z' : 'n';
@@ -121,7 +123,19 @@ it('draws four teams, fights one team match on a granted mat panel, decides a 2 
     ['b3', [rivalYuko], true],
   ] as const) {
     // The first is called from the queue; committing calls the next one.
-    if (bout === 'b1') await tablet.click(`#pnlQueue .q-item[data-key="${cat}|${bout}"] [data-act="load"]`);
+    if (bout === 'b1') {
+      // Before the first call the mat's scoreboard names the pair to get ready with the meet's
+      // score: the walk-over at 66 already counts for the rival.
+      const score = betaSide === 'a' ? '0 : 1' : '1 : 0';
+      await tablo.bringToFront();
+      await tablo.waitForFunction((sc) => document.querySelector('#tablo .tw-team-s b')?.textContent === sc, score).catch(async (e) => {
+        throw new Error(`${await tablo.evaluate(() => document.getElementById('tablo')?.outerHTML.slice(0, 1500))} ${e.message}`);
+      });
+      expect((await tablo.textContent('#tablo .tw-team'))?.replace(/\s+/g, ' ')).toMatch(new RegExp(`Счёт командной встречи.*(Бета.*${rival}|${rival}.*Бета)`));
+      expect(await tablo.$('#tablo .tw-chips')).toBeNull();
+      await tablet.bringToFront();
+      await tablet.click(`#pnlQueue .q-item[data-key="${cat}|${bout}"] [data-act="load"]`);
+    }
     await tablet.waitForFunction(
       ([c, b]) => (window as any).__judo.state.tatami.t1?.matchId === b && (window as any).__judo.state.tatami.t1?.catId === c && (window as any).__judo.state.tatami.t1?.phase === 'ready',
       [cat, bout] as const,

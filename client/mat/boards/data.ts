@@ -5,8 +5,11 @@ import { JE, type Athlete, type BoutState, type EngineApi, type ScreenContext } 
 export type CategoryEntry = ReturnType<EngineApi['categoryList']>[number];
 export type QueueItem = ReturnType<EngineApi['matQueue']>[number];
 
+/** The categories with the team meets on the mats, as the mat panels list them (the same memo). */
 export function categories(ctx: ScreenContext): readonly CategoryEntry[] {
-  return JE().categoryList(ctx.state.athletes, ctx.state.cats, ctx.settings);
+  const je = JE();
+  const teams = je.teamCategories(ctx.settings, ctx.state.athletes, ctx.state.cats);
+  return je.categoryList(ctx.state.athletes, ctx.state.cats, ctx.settings, teams.length ? teams : undefined);
 }
 
 const byIdCache = new WeakMap<object, Map<string, CategoryEntry>>();

@@ -1,7 +1,7 @@
 // The waiting screen of a mat's scoreboard: the mat, the pair to get ready (or that none is
 // called), the games stage and the mat's categories in running order.
 import { JE, displayName, html, words, type SafeHtml, type ScreenContext } from '../../foundation';
-import { categories, type Pair, type PairSide } from './data';
+import { categories, categoryById, type Pair, type PairSide } from './data';
 
 function athlete(p: PairSide | null, side: 'a' | 'b'): SafeHtml {
   return html`<div class="tw-ath tw-ath-${side}"><div class="tw-name" data-fit>${p ? displayName(p.name) : ''}</div><div class="tw-club">${p?.club ?? ''}</div></div>`;
@@ -33,10 +33,21 @@ function stageBox(ctx: ScreenContext, mat: number, pair: Pair | null): SafeHtml 
   return html`<div class="tw-stage">${note.title ? html`<div class="tw-stage-title">${note.title}</div>` : ''}<div class="tw-stage-line">${note.line}</div></div>`;
 }
 
+/** The running score of the team meet whose bout is called, under its heading. */
+function teamScore(ctx: ScreenContext, pair: Pair): SafeHtml {
+  const matchId = (categoryById(ctx, pair.catId) as { kom?: unknown } | null)?.kom;
+  if (typeof matchId !== 'string') return html``;
+  const ev = JE().teamEvent(ctx.settings, ctx.state.athletes, ctx.state.cats);
+  const m = ev.byId.get(matchId);
+  if (!m) return html``;
+  const name = (id: string | null) => (id && ev.teams.get(id)?.name) || '';
+  return html`<div class="tw-team"><div class="tw-team-h">Счёт командной встречи</div><div class="tw-team-s"><span class="tw-team-a">${name(m.a)}</span><b>${`${m.totals.a.wins} : ${m.totals.b.wins}`}</b><span class="tw-team-b">${name(m.b)}</span></div></div>`;
+}
+
 /** The waiting screen: `screen` is "ready" for the called pair's splash, else "waiting". */
 export function waitingView(ctx: ScreenContext, mat: number, pair: Pair | null, screen: 'waiting' | 'ready'): SafeHtml {
   const w = words();
   return html`<div id="tablo" class="tb tb-wait" data-screen="${screen}" data-act="fs"><div class="tw-inner">
 <h1 class="tw-mat">${`${w.mat} ${mat}`}</h1>${stageBox(ctx, mat, pair)}${pair ? pairHtml(pair) : html`<div class="tw-idle">Ожидание схватки</div>`}
-${pair?.team ? html`` : chipsHtml(ctx, mat, pair?.catId ?? null)}</div></div>`;
+${pair?.team ? teamScore(ctx, pair) : chipsHtml(ctx, mat, pair?.catId ?? null)}</div></div>`;
 }
