@@ -15,6 +15,7 @@ import { teamsState } from './state';
 
 export { teamsScreen } from './screen';
 export { teamCats } from './read';
+export { matTeamProtocols, teamBracketView } from './head-judge';
 
 /**
  * A team-match pseudo-category as a mat panel stores it: its bouts go back into the team match,

@@ -56,7 +56,9 @@ export function decisionOf(m: TeamMatchView): { win: 'a' | 'b' | null; why: stri
   return m.decision;
 }
 
-export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView): SafeHtml {
+/** The protocol card; `readOnly` (the head judge's screen) shows it without choosers, buttons or its id. */
+export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView, readOnly = false): SafeHtml {
+  if (readOnly && !ctx.print) ctx = { ...ctx, print: true };
   const na = (m.a && ev.teams.get(m.a)?.name) || '—';
   const nb = (m.b && ev.teams.get(m.b)?.name) || '—';
   const d = decisionOf(m);
@@ -70,11 +72,12 @@ export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView
   const buttons = html`${!m.res ? html`<button type="button" class="btn pri" data-act="${protoActs.komFinish}" data-m="${m.id}">Завершить встречу</button>` : ''}<button type="button" class="btn" data-act="${protoActs.printKomOne}" data-m="${m.id}">🖶 Протокол встречи</button>${
     m.res ? html`<button type="button" class="btn" data-act="${protoActs.komReopen}" data-m="${m.id}">Отменить результат</button><b class="kom-wins">${`Побеждает ${winName}${d.why ? ` · ${d.why}` : ''}`}</b>` : ''
   }`;
-  return html`<section class="card kom-proto" id="komProto" data-m="${m.id}"><div class="row"><h2>Протокол командной встречи</h2><span class="mute">${`${m.label} · встреча № ${m.no}`}</span><span class="grow"></span><button type="button" class="btn" data-act="${protoActs.komClose}">Закрыть</button></div>
+  const close = readOnly ? '' : html`<button type="button" class="btn" data-act="${protoActs.komClose}">Закрыть</button>`;
+  return html`<section class="card kom-proto"${readOnly ? '' : html` id="komProto"`} data-m="${m.id}"><div class="row"><h2>Протокол командной встречи</h2><span class="mute">${`${m.label} · встреча № ${m.no}`}</span><span class="grow"></span>${close}</div>
 <p class="mute small">${NOTE}</p>
 <div class="kom-table-wrap"><table class="kom-table"><thead><tr><th>Категория</th><th${d.win === 'a' ? html` class="kom-winner"` : ''}>${na}</th><th class="c">Победа</th><th class="c">Счёт · время</th><th class="c">Победа</th><th${d.win === 'b' ? html` class="kom-winner"` : ''}>${nb}</th></tr></thead>
 <tbody>${rows}</tbody>
 <tfoot><tr><th scope="row">Итого</th><td>${`очки качества ${t.a.quality}`}</td><td class="c"><b>${String(t.a.wins)}</b><br><span class="mute small">побед</span></td><td></td><td class="c"><b>${String(t.b.wins)}</b><br><span class="mute small">побед</span></td><td>${`очки качества ${t.b.quality}`}</td></tr></tfoot></table></div>
 <p class="kom-score"><b>${`Счёт встречи: ${t.a.wins} : ${t.b.wins}`}</b> <span class="mute">${`· очки качества ${t.a.quality} : ${t.b.quality}`}</span></p>${tie}
-<div class="row">${buttons}</div></section>`;
+${readOnly ? '' : html`<div class="row">${buttons}</div>`}</section>`;
 }
