@@ -43,3 +43,4 @@ export * from './schedule';
 export * from './scoreboard';
 export * from './results';
 export * from './teams';
+export * from './report';
