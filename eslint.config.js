@@ -5,7 +5,7 @@ import tseslint from 'typescript-eslint';
 import path from 'node:path';
 
 const CLIENT = path.resolve('client');
-const FEATURES = ['registration', 'mat', 'competition', 'documents', 'results', 'history', 'judges', 'awards', 'teams', 'info'];
+const FEATURES = ['registration', 'mat', 'competition', 'documents', 'results', 'history', 'judges', 'awards', 'teams', 'info', 'reports'];
 
 /** model, engine, foundation or feature, by the folder under client/. */
 function layerOf(file) {

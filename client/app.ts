@@ -18,6 +18,7 @@ import { installAthletes } from './registration/athletes';
 import { installSettings } from './registration/settings';
 import { installSignal } from './registration/signal';
 import { installWeighin } from './registration/weighin';
+import { installReports } from './reports';
 import { installResults } from './results';
 import { installTeams } from './teams';
 
@@ -40,5 +41,6 @@ installHistory();
 installJudges();
 installAwards();
 installTeams();
+installReports();
 
 void startApplication(JE());

@@ -13,7 +13,7 @@ import { judgesState } from './state';
 export { crewBlock } from './screen';
 export { matCrewHtml, boutRefereesHtml } from './panel';
 export { boutReferees } from './finals';
-export { crewPlace, documentRole, judgesOf, matCrewList, resolveJudge } from './model';
+export { crewPlace, documentRole, judgesOf, matCrewList, resolveJudge, POSITIONS } from './model';
 
 /** A touched place selector gets every judge as an option before it opens. */
 function warm(ev: Event): void {
