@@ -114,6 +114,14 @@ describe('report set', () => {
     expect(await page.textContent('#rpAct .rp-missing')).toBe(
       'Не заполнено: представитель проводящей организации — в акте на этих местах будут линии для записи от руки.',
     );
+    // "Посмотреть": the preview dialog titled with the paper, the document in its frame.
+    await page.click('.rp-list tr[data-key="weigh"] [data-act="docView"]');
+    await page.waitForSelector('.doc-preview iframe');
+    expect(await page.textContent('.doc-preview h2')).toBe('Протокол взвешивания');
+    expect(await page.$eval('.doc-preview iframe', (f) => (f as HTMLIFrameElement).srcdoc)).toContain('Всего участников');
+    await page.screenshot({ path: '/tmp/reports-preview-1366.png' });
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('.doc-preview', { state: 'detached' });
     for (const [w, h] of [[1366, 768], [1920, 1080]] as const) {
       await page.setViewportSize({ width: w, height: h });
       await page.screenshot({ path: `/tmp/reports-screen-${w}.png`, fullPage: true });
