@@ -30,12 +30,12 @@ describe('shell', () => {
 
   it('navigation replaces the fragment without adding history', async () => {
     const before = await page.evaluate(() => history.length);
-    await clickNav(page, 'otchet');
-    expect(await page.evaluate(() => location.hash)).toBe('#otchet');
+    await clickNav(page, 'reklama');
+    expect(await page.evaluate(() => location.hash)).toBe('#reklama');
     expect(await page.evaluate(() => history.length)).toBe(before);
     // a route whose screen is not built yet shows its placeholder card
     expect(await page.evaluate(() => document.querySelector('#view [data-placeholder]')?.getAttribute('data-placeholder'))).toBe(
-      'otchet',
+      'reklama',
     );
     await page.click('#top .brand');
     expect(await page.evaluate(() => location.hash)).toBe('#turnir');

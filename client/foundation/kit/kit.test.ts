@@ -24,6 +24,7 @@ beforeAll(() => {
   defineRoute({ id: 'itogi', title: 'Итоги', nav: 110, headJudge: true, award: true });
   defineRoute({ id: 'sayt', title: 'Отправка на сайт', nav: 130, headJudge: true });
   defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
+  defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
   // The judges' panel and the award group as their features define them.
   defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true });
   defineRoute({ id: 'nagrada', title: 'Награждение', nav: 90, award: true, want: true, fullscreen: 'mode' });
