@@ -44,3 +44,4 @@ export * from './scoreboard';
 export * from './results';
 export * from './teams';
 export * from './report';
+export * from './ads';
