@@ -5,7 +5,7 @@ import tseslint from 'typescript-eslint';
 import path from 'node:path';
 
 const CLIENT = path.resolve('client');
-const FEATURES = ['registration', 'mat', 'competition', 'documents', 'results', 'history', 'judges', 'awards', 'teams', 'info', 'reports'];
+const FEATURES = ['registration', 'mat', 'competition', 'documents', 'results', 'history', 'judges', 'awards', 'teams', 'info', 'reports', 'ads'];
 
 /** model, engine, foundation or feature, by the folder under client/. */
 function layerOf(file) {
@@ -54,7 +54,7 @@ export default tseslint.config(
   },
   {
     // Browser tests and benchmarks run functions inside the page.
-    files: ['tests/e2e/**', 'bench/client-sync.bench.mjs', 'bench/screens.bench.mjs', 'bench/documents.bench.mjs', 'bench/judges.bench.mjs', 'bench/panel.bench.mjs', 'bench/boards.bench.mjs'],
+    files: ['tests/e2e/**', 'bench/client-sync.bench.mjs', 'bench/screens.bench.mjs', 'bench/documents.bench.mjs', 'bench/judges.bench.mjs', 'bench/panel.bench.mjs', 'bench/boards.bench.mjs', 'bench/ads.bench.mjs'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
   {

@@ -1,5 +1,6 @@
 // The application entry: the shell first, then every part of the application installs its
 // routes, actions and hooks, in this order; then the page starts.
+import { installAds } from './ads';
 import { installCompetition } from './competition';
 import { JE } from './foundation/je';
 import { installDevices } from './foundation/devices';
@@ -42,5 +43,6 @@ installJudges();
 installAwards();
 installTeams();
 installReports();
+installAds();
 
 void startApplication(JE());

@@ -1,6 +1,6 @@
 // What the screens of every feature use: the only module a feature imports from the foundation.
 // How a screen is written is told in client/README.md.
-export { state, ui, settings, store, deviceId, serverClock } from './app-context';
+export { state, ui, settings, store, deviceId, deviceKey, serverClock } from './app-context';
 export { JE } from './je';
 export type { EngineApi } from './je';
 export * from '../model/collections';

@@ -12,7 +12,6 @@ export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.ta
 export function definePlannedRoutes(): void {
   defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
-  defineRoute({ id: 'reklama', title: 'Реклама', nav: 150 });
 }
 
 /** The card of a route whose screen is not part of this build. */
