@@ -3,7 +3,7 @@
 // tournament of 4,000 athletes on 8 mats and three items in the list: one check (every 500 ms and
 // after every render) on a free mat's scoreboard with the layer shown (the bar reads the mat's
 // queue), on a scoreboard whose bout is on, and on the information board; and the 150 ms guard.
-// Median and max of 300 checks each, in ms.
+// Mean of 1,000 checks each, in ms.
 //
 //   node bench/ads.bench.mjs   (HALL_SERVER, PAGE may be set)
 import { launchChromium } from '../tests/e2e/chromium.mjs';
@@ -50,25 +50,24 @@ async function open(context, url, cats) {
   return page;
 }
 
-/** Median and max of `n` calls of the bridge member `fn`, ms. */
-function time(page, fn, n = 300) {
+/** Mean of `n` calls of the bridge member `fn` (the page's timer is coarse: timed in batches of 50), and the slowest batch's mean, ms. */
+function time(page, fn, n = 1000) {
   return page.evaluate(
     ({ fn, n }) => {
       const f = window.__judo.ads[fn];
-      const t = [];
-      for (let i = 0; i < n; i++) {
+      const batches = [];
+      for (let i = 0; i < n; i += 50) {
         const a = performance.now();
-        f();
-        t.push(performance.now() - a);
+        for (let k = 0; k < 50; k++) f();
+        batches.push((performance.now() - a) / 50);
       }
-      t.sort((a, b) => a - b);
-      return { median: t[Math.floor(n / 2)], max: t[n - 1], shown: window.__judo.ads.state().visible };
+      return { mean: batches.reduce((x, y) => x + y, 0) / batches.length, max: Math.max(...batches), shown: window.__judo.ads.state().visible };
     },
     { fn, n },
   );
 }
 
-const line = (what, r) => console.log(`  ${what}: median ${r.median.toFixed(3)} ms, max ${r.max.toFixed(3)} ms (layer ${r.shown ? 'shown' : 'hidden'})`);
+const line = (what, r) => console.log(`  ${what}: mean ${r.mean.toFixed(4)} ms, slowest batch ${r.max.toFixed(4)} ms (layer ${r.shown ? 'shown' : 'hidden'})`);
 
 async function main() {
   const server = await startServer();
