@@ -106,7 +106,8 @@ export function mediaAddress(it: AdItem): string | null | Promise<string | null>
   if (mode === 'hall') return `/media/${encodeURIComponent(it.id)}`;
   if (mode === 'db') {
     const doc = state.archive[archiveId(it.id)] as { media?: unknown; url?: unknown } | undefined;
-    return doc?.media === 1 && typeof doc.url === 'string' ? doc.url : null;
+    // Only a picture's data URL is played from a stored document.
+    return doc?.media === 1 && typeof doc.url === 'string' && doc.url.startsWith('data:image/') ? doc.url : null;
   }
   if (localDone.has(it.id)) return localDone.get(it.id) ?? null;
   let p = local.get(it.id);
