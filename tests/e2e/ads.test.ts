@@ -126,7 +126,10 @@ describe('a free mat\'s scoreboard', () => {
     await until(tablo, () => ((document.querySelector('#adLayer video') as HTMLVideoElement | null)?.currentTime ?? 0) > 0.2);
     expect(await playing(tablo)).toMatchObject({ tag: 'VIDEO', src: `/media/${items[1].id}`, muted: true, controls: false, loaded: true });
     await until(tablo, (id) => !!document.querySelector(`#adLayer img[data-id="${id}"]`), items[2].id);
-    if (SHOTS) await tablo.screenshot({ path: path.join(SHOTS, 'ads-tablo-slide.png') });
+    if (SHOTS) {
+      await tablo.setViewportSize({ width: 1920, height: 1080 });
+      await tablo.screenshot({ path: path.join(SHOTS, 'ads-tablo-slide.png') });
+    }
   });
 
   it('gives way the instant a pair is called; with the break it covers the called pair and gives way the instant the bout starts', async () => {
@@ -228,17 +231,17 @@ describe('the information board and the preview', () => {
 
   it('deletes an item after asking, and its file', async () => {
     const before = (await ads(main)).items;
-    await main.click(`.ad-row[data-key="${before[0].id}"] [data-act="adDel"]`);
-    expect(await main.textContent('#modal')).toContain('Удалить файл рекламы?');
-    await main.click('#modal [data-act="askYes"]');
-    await until(main, (n) => (window.__judo as any).state.settings.ads.items.length === n, before.length - 1);
-    for (let i = 0; i < 50 && mediaFiles().some((f) => f.startsWith(before[0].id)); i++) await new Promise((r) => setTimeout(r, 100));
-    expect(mediaFiles().some((f) => f.startsWith(before[0].id))).toBe(false);
     if (SHOTS) {
       for (const [w, h] of [[1366, 768], [1920, 1080]] as const) {
         await main.setViewportSize({ width: w, height: h });
         await main.screenshot({ path: path.join(SHOTS, `ads-reklama-${w}.png`), fullPage: true });
       }
     }
+    await main.click(`.ad-row[data-key="${before[0].id}"] [data-act="adDel"]`);
+    expect(await main.textContent('#modal')).toContain('Удалить файл рекламы?');
+    await main.click('#modal [data-act="askYes"]');
+    await until(main, (n) => (window.__judo as any).state.settings.ads.items.length === n, before.length - 1);
+    for (let i = 0; i < 50 && mediaFiles().some((f) => f.startsWith(before[0].id)); i++) await new Promise((r) => setTimeout(r, 100));
+    expect(mediaFiles().some((f) => f.startsWith(before[0].id))).toBe(false);
   });
 });
