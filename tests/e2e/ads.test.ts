@@ -173,12 +173,12 @@ describe('a free mat\'s scoreboard', () => {
     });
     await drive(main, 1, `(s, now, E) => E.Board.finishManual(s, 'a', 'ippon', now)`);
     await until(tablo, () => (window.__judo as any).state.tatami.t1?.phase === 'end');
-    expect(await layerShown(tablo)).toBe(false);
     await until(tablo, () => document.getElementById('adLayer')?.hidden === false, undefined, 5000);
     expect(await sinceEnd(tablo)).toBeGreaterThanOrEqual(1000);
     expect(await tablo.textContent('#adLayer .ad-mat')).toBe('ТАТАМИ 1');
     await until(tablo, () => document.getElementById('adLayer')?.hidden === true, undefined, 8000);
     const seen = await tablo.evaluate(() => (window as any).__seen as Array<[boolean, number]>);
+    // Hidden through the first second (the bout had just been on), shown, hidden again.
     expect(seen.map((x) => x[0])).toEqual([true, false]);
     expect(seen[0]![1]).toBeGreaterThanOrEqual(1000);
     expect(seen[1]![1]).toBeGreaterThanOrEqual(4000);
