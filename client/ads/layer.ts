@@ -135,7 +135,7 @@ function play(it: AdItem, addr: string | null, gen: number): void {
 }
 
 /** Shows the layer (starting from the first shown item when it was hidden) with the bar, or none. */
-export function showLayer(bar: AdBar | null, read: () => AdsReadingOf, click: () => void): void {
+export function showLayer(bar: AdBar | null, read: () => AdsReadingOf, click: () => void, preview = false): void {
   reading = read;
   onClick = click;
   const el = ensure();
@@ -146,6 +146,8 @@ export function showLayer(bar: AdBar | null, read: () => AdsReadingOf, click: ()
     if (next.textContent !== bar.next) next.textContent = bar.next;
   } else barEl!.hidden = true;
   el.classList.toggle('with-bar', !!bar);
+  // A television hides the pointer; a preview waits for a click on it.
+  el.classList.toggle('preview', preview);
   if (!visible) {
     visible = true;
     el.hidden = false;

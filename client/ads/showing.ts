@@ -57,7 +57,7 @@ export function evaluate(ctx: ScreenContext = screenContext()): void {
     show = je.tabloAdShown(r, { situation: situation!, hall: je.hallClock(Date.now(), serverClock.offset), endAt });
     if (show) bar = barOf(ctx);
   } else if (route === 'info') show = je.infoAdShown(r, interlude, Date.now());
-  if (show) showLayer(bar, reading, closePreview);
+  if (show) showLayer(bar, reading, closePreview, preview);
   else hideLayer();
 }
 
