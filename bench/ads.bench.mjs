@@ -3,7 +3,7 @@
 // tournament of 4,000 athletes on 8 mats and three items in the list: one check (every 500 ms and
 // after every render) on a free mat's scoreboard with the layer shown (the bar reads the mat's
 // queue), on a scoreboard whose bout is on, and on the information board; and the 150 ms guard.
-// Mean of 1,000 checks each, in ms.
+// Mean of 1,000 checks each, in ms; and a click on the screen «Реклама» to its next frame.
 //
 //   node bench/ads.bench.mjs   (HALL_SERVER, PAGE may be set)
 import { launchChromium } from '../tests/e2e/chromium.mjs';
@@ -76,6 +76,26 @@ async function main() {
     const desk = await open(chrome.context, `${server.url}/#turnir`, 0);
     const cats = await seed(desk, ATHLETES);
     console.log(`tournament of ${ATHLETES} athletes, ${cats} drawn categories on 8 mats, 3 items`);
+    // The screen «Реклама»: a click on "↓" until the next frame shows the new order.
+    await desk.evaluate(() => (location.hash = '#reklama'));
+    await desk.waitForSelector('.ad-row');
+    const clicks = [];
+    for (let k = 0; k < 20; k++) {
+      clicks.push(
+        await desk.evaluate(
+          () =>
+            new Promise((resolve) => {
+              const first = document.querySelector('.ad-row').dataset.key;
+              const t0 = performance.now();
+              document.querySelector('.ad-row [data-act="adMove"][data-d="1"]').click();
+              const wait = () => (document.querySelector('.ad-row').dataset.key !== first ? requestAnimationFrame(() => resolve(performance.now() - t0)) : setTimeout(wait, 0));
+              wait();
+            }),
+        ),
+      );
+    }
+    clicks.sort((a, b) => a - b);
+    console.log(`  «Реклама», "↓" to the next frame: median ${clicks[10].toFixed(1)} ms, max ${clicks[19].toFixed(1)} ms (20 clicks)`);
     const tablo = await open(chrome.context, `${server.url}/#tablo-1`, cats);
     await tablo.waitForFunction(() => window.__judo.ads.state().visible, null, { timeout: 30_000 });
     line('free mat scoreboard, one check', await time(tablo, 'evaluate'));
