@@ -148,6 +148,9 @@ export function showLayer(bar: AdBar | null, read: () => AdsReadingOf, click: ()
   el.classList.toggle('with-bar', !!bar);
   // A television hides the pointer; a preview waits for a click on it.
   el.classList.toggle('preview', preview);
+  // On a television a click asks for full screen, as the scoreboard under the layer does.
+  if (preview) el.removeAttribute('data-act');
+  else el.dataset.act = 'fs';
   if (!visible) {
     visible = true;
     el.hidden = false;
