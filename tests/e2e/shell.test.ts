@@ -33,10 +33,7 @@ describe('shell', () => {
     await clickNav(page, 'reklama');
     expect(await page.evaluate(() => location.hash)).toBe('#reklama');
     expect(await page.evaluate(() => history.length)).toBe(before);
-    // a route whose screen is not built yet shows its placeholder card
-    expect(await page.evaluate(() => document.querySelector('#view [data-placeholder]')?.getAttribute('data-placeholder'))).toBe(
-      'reklama',
-    );
+    expect(await page.evaluate(() => !!document.querySelector('#view #adMain'))).toBe(true);
     await page.click('#top .brand');
     expect(await page.evaluate(() => location.hash)).toBe('#turnir');
   });

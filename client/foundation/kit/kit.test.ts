@@ -1,7 +1,7 @@
 // The screen kit: markup escaped by default, route records and the address fragment, screen state.
 import { beforeAll, describe, expect, it } from 'vitest';
 import * as engine from '../../engine/index';
-import { definePlannedRoutes } from '../shell/planned-routes';
+import { definePlannedRoutes, placeholderScreen } from '../shell/planned-routes';
 import { attrs, escapeHtml, html, join, options, raw } from './html';
 import { defineRoute, fragmentFor, parseFragment, routeTitle, routesWhere, titledRoutes } from './routes';
 import { defineSlice } from './slices';
@@ -85,6 +85,12 @@ describe('route records', () => {
     ['', null],
   ])('fragment %s', (hash, expected) => {
     expect(parseFragment(hash)).toEqual(expected);
+  });
+
+  it('a route without a screen of its own shows the placeholder card with its name', () => {
+    defineRoute({ id: 'proba', name: 'Проба' });
+    const ctx = { ui: { route: 'proba' }, settings: engine.effectiveSettingsOf({}, null) } as unknown as Parameters<typeof placeholderScreen>[0];
+    expect(placeholderScreen(ctx).toString()).toContain('data-placeholder="proba"><h2>Проба</h2><p>Этот раздел ещё не входит в эту сборку программы.</p>');
   });
 
   it('mirrors mat routes with their mat and boards with their number', () => {
