@@ -3,7 +3,7 @@
 // information board whenever no bout is fought there (checked every 500 ms, after every render
 // and on the board's page turns).
 import { defineRoute, extendBridge, registerActions, registerAfterRender, registerChanges, registerPeriodic, screenContext } from '../foundation';
-import { setInfoPageTurn } from '../info';
+import { interludeAtPageTurn, setInfoPageTurn } from '../info';
 import { adActions, adChanges } from './actions';
 import { adsScreen, drawPreviews } from './screen';
 import { evaluate, guard, infoTurn, showingState } from './showing';
@@ -18,5 +18,6 @@ export function installAds(): void {
   registerAfterRender('ads', (ctx) => evaluate(ctx));
   registerAfterRender('adPreviews', (ctx) => drawPreviews(ctx, drawSlide));
   setInfoPageTurn(infoTurn);
-  extendBridge({ ads: { state: showingState, evaluate: () => evaluate(), guard, pageTurn: () => infoTurn(screenContext()) } });
+  // For the tests: the board's page turn as the board makes it, through its hook.
+  extendBridge({ ads: { state: showingState, evaluate: () => evaluate(), guard, pageTurn: () => interludeAtPageTurn(screenContext()) } });
 }
