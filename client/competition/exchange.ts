@@ -4,7 +4,9 @@ import { JE, html, type SafeHtml } from '../foundation';
 import type { CategoryEntry, ViewCtx } from './view/context';
 
 const ELIMINATION = new Set(['ko', 'repf', 'repfin', 'repq']);
-const collator = new Intl.Collator('ru');
+// Made on the first comparison: making a collator takes some tens of milliseconds.
+let collatorMade: Intl.Collator | undefined;
+const collator = { compare: (x: string, y: string) => (collatorMade ??= new Intl.Collator('ru')).compare(x, y) };
 
 interface Chip {
   id: string;

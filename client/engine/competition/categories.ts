@@ -9,6 +9,7 @@ import { shuffle } from './seeding';
 import { STAGES } from './systems';
 import { isTeamCategory } from './team-standings';
 import type { CategoryEntry, DrawEntry, RandomSource } from './types';
+import { compareRu } from '../collate';
 
 type Athletes = Readonly<Record<string, Athlete | undefined>>;
 type StoredCats = Readonly<Record<string, Category | undefined>>;
@@ -16,14 +17,7 @@ type StoredCats = Readonly<Record<string, Category | undefined>>;
 export const GENDER_SHORT: Readonly<Record<string, string>> = Object.freeze({ m: 'М', f: 'Ж', x: 'Mix', b: 'БС' });
 const DERIVED = ['roster', 'stale', 'title'] as const;
 
-const collator = (() => {
-  try {
-    return new Intl.Collator('ru');
-  } catch {
-    return null;
-  }
-})();
-const cmpText = (x: string, y: string) => (collator ? collator.compare(x, y) : x < y ? -1 : x > y ? 1 : 0);
+const cmpText = compareRu;
 
 /** Age, gender and weight from a category id, for stored documents that lack them. */
 function identityFromId(id: string): { age: string; g: string; w: string; base?: string; stage?: string } {

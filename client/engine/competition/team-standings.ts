@@ -4,6 +4,7 @@ import { DEFAULT_TEAM_PTS } from '../presets';
 import { computePlaces, type PlaceRow } from './places';
 import { STAGES } from './systems';
 import type { Category } from './types';
+import { compareRu } from '../collate';
 
 export interface TeamRow {
   club: string;
@@ -40,14 +41,7 @@ export function parseTeamPts(text: unknown): Map<number, number> {
   return out;
 }
 
-const collator = (() => {
-  try {
-    return new Intl.Collator('ru');
-  } catch {
-    return null;
-  }
-})();
-const byName = (x: string, y: string) => (collator ? collator.compare(x, y) : x < y ? -1 : x > y ? 1 : 0);
+const byName = compareRu;
 
 /** Team standings from lists of place rows; sorted by points, then medals, then club name. */
 export function teamStandings(

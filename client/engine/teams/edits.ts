@@ -12,18 +12,12 @@ import { decide, isComplete, lineViews, totalsOf } from './decide';
 import { kindOfWin } from './kinds';
 import type { TeamEvent } from './event';
 import type { LineRecord, Side, TeamMatchDoc, TeamMatchView, TeamResult, TeamSystem } from './types';
+import { compareRu } from '../collate';
 
 type Athletes = Readonly<Record<string, Athlete | undefined>>;
 type Teams = Record<string, unknown>;
 
-const collator = (() => {
-  try {
-    return new Intl.Collator('ru');
-  } catch {
-    return null;
-  }
-})();
-const cmp = (x: string, y: string) => (collator ? collator.compare(x, y) : x < y ? -1 : x > y ? 1 : 0);
+const cmp = compareRu;
 const norm = (s: string) => s.trim().toLowerCase();
 
 export const TEXT_NEED_NAME = 'Напишите название команды';

@@ -13,7 +13,9 @@ export interface ListFilter {
   sort: string;
 }
 
-const collator = new Intl.Collator('ru', { sensitivity: 'base', numeric: true });
+// Made on the first comparison: making a collator takes some tens of milliseconds.
+let collatorMade: Intl.Collator | undefined;
+const collator = { compare: (x: string, y: string) => (collatorMade ??= new Intl.Collator('ru', { sensitivity: 'base', numeric: true })).compare(x, y) };
 const byName = (a: Athlete, b: Athlete): number => collator.compare(String(a.name ?? ''), String(b.name ?? '')) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
 
 /** Declared weight as a sort key: open categories half a kilogram above their number, none last. */
