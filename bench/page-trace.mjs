@@ -24,10 +24,13 @@ const KINDS = [
   ['script', /^(FunctionCall|EvaluateScript|EventDispatch|TimerFire|FireAnimationFrame|RunMicrotasks|v8\.|V8\.|MinorGC|MajorGC|ParseHTML|HTMLDocumentParser)/],
 ];
 
-const kindOf = (name) => KINDS.find(([, re]) => re.test(name))?.[0] ?? 'other';
+const kindOf = (name, kinds = KINDS) => kinds.find(([, re]) => re.test(name))?.[0] ?? 'other';
 
-/** Runs `round` (which sets the two marks) under tracing; waits `afterMs` past its end. */
-export async function traced(cdp, round, afterMs = 500) {
+/**
+ * Runs `round` (which sets the two marks) under tracing; waits `afterMs` past its end. `kinds`
+ * (name, pattern of event names) replaces the split above.
+ */
+export async function traced(cdp, round, afterMs = 500, kinds = KINDS) {
   const events = [];
   const onData = (d) => events.push(...d.value);
   cdp.on('Tracing.dataCollected', onData);
@@ -38,16 +41,16 @@ export async function traced(cdp, round, afterMs = 500) {
   await cdp.send('Tracing.end');
   await done;
   cdp.off('Tracing.dataCollected', onData);
-  return { ms, ...split(events, afterMs) };
+  return { ms, ...split(events, afterMs, kinds) };
 }
 
 /** Thread milliseconds by kind between the marks, and of the tasks in `afterMs` past the second. */
-export function split(events, afterMs) {
+export function split(events, afterMs, kinds = KINDS) {
   // The marks are made on the page's main thread (other renderers have main threads too).
   const main = events.find((e) => e.name === 'zt-t0');
   const t0 = main?.ts;
   const t1 = events.find((e) => e.name === 'zt-t1' && e.pid === main?.pid)?.ts;
-  const out = { script: 0, style: 0, layout: 0, paint: 0, other: 0, total: 0, after: 0 };
+  const out = { ...Object.fromEntries(kinds.map(([k]) => [k, 0])), other: 0, total: 0, after: 0 };
   if (!main || t1 === undefined) return out;
   const xs = events
     .filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.ts >= t0 && e.ts <= t1 && e.dur !== undefined)
@@ -61,8 +64,8 @@ export function split(events, afterMs) {
     if (stack.length) own.set(stack.at(-1), own.get(stack.at(-1)) - t);
     stack.push(e);
   }
-  for (const [e, t] of own) out[kindOf(e.name)] += Math.max(0, t) / 1000;
-  out.total = out.script + out.style + out.layout + out.paint + out.other;
+  for (const [e, t] of own) out[kindOf(e.name, kinds)] += Math.max(0, t) / 1000;
+  out.total = [...kinds.map(([k]) => k), 'other'].reduce((s, k) => s + out[k], 0);
   const end = t1 + afterMs * 1000;
   out.after =
     events
