@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Builds the application as one self-contained page: build/client/index.html.
-// The page is made of marked parts (style sheet, QR generator, engine, build sport, hall files,
-// application script), each an element with its own id, so that the page can rebuild itself.
+// The page is made of marked parts (early requests, style sheet, QR generator, engine, build sport,
+// hall files, application script), each an element with its own id, so that the page can rebuild itself.
 //
 //   node client/build.mjs [--out FILE] [--sport judo|sambo|games|all] [--build-date DD.MM.YYYY]
 //                         [--hall-files DIR] [--dev]
@@ -145,6 +145,7 @@ async function main() {
   const engine = await bundle(path.join(here, 'engine/index.ts'), 'JE', o);
   const app = await bundle(path.join(here, 'app.ts'), undefined, o);
   // The QR generator has a slot of its own; a build without it carries the empty slot.
+  const early = await bundle(path.join(here, 'foundation/shell/early.ts'), undefined, o);
   const qrEntry = path.join(here, 'foundation/links/qr.ts');
   const qr = fs.existsSync(qrEntry) ? await bundle(qrEntry, undefined, o) : '';
   const css = collectCss();
@@ -152,6 +153,7 @@ async function main() {
   const template = Buffer.from(await writeEntryTemplate(path.join(path.dirname(o.out), 'shablon-zayavki.xlsx'))).toString('base64');
 
   const parts = {
+    early: `<script id="zt-early">${scriptSafe(early, 'early requests')}</script>`,
     style: `<style id="zt-css">\n${css}\n</style>`,
     qr: `<script id="zt-qr">${scriptSafe(qr, 'QR generator')}</script>`,
     engine: `<script id="zt-engine">${scriptSafe(engine, 'engine')}</script>`,

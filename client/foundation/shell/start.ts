@@ -13,6 +13,7 @@ import { LocalStore, localKeys, type LocalEnvironment } from '../store/local-sto
 import type { BoutState } from '../../model/documents';
 import type { Store, StoreHooks } from '../store/types';
 import { defineAboutRoute } from './about';
+import { earlyFetch } from './early-answers';
 import { installAudioUnlock } from './audio';
 import { chooseLocalMode, localChosen, showBootCard, showBootSlow } from './boot';
 import { publishBridge } from './bridge';
@@ -144,9 +145,11 @@ function localEnvironment(): LocalEnvironment {
 }
 
 async function createStore(): Promise<Store> {
+  const early = earlyFetch(deviceKey());
   const choice = await chooseMode({
     host: findHost(),
     protocol: location.protocol,
+    fetch: early.fetch,
     deviceKey: deviceKey(),
     showBoot: showBootCard,
     showSlow: showBootSlow,
@@ -155,8 +158,8 @@ async function createStore(): Promise<Store> {
   const hooks = storeHooks();
   if (choice.mode === 'db') return new DbStore({ db: choice.db, replica: state, hooks, readonly: choice.readonly });
   if (choice.mode === 'hall') {
-    serverClock.sample(choice.info.t);
-    return new HallStore({ replica: state, clock: serverClock, hooks, deviceKey: deviceKey(), info: choice.info });
+    serverClock.sample(choice.info.t, early.arrivedAt('/api/ping'));
+    return new HallStore({ replica: state, clock: serverClock, hooks, deviceKey: deviceKey(), info: choice.info, fetch: early.fetch });
   }
   return new LocalStore({ replica: state, hooks, env: localEnvironment(), keys: localKeys(buildSport()) });
 }
