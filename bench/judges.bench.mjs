@@ -2,13 +2,18 @@
 // How fast the judges' panel and the award group answer, in Chromium against the real hall
 // server: a tournament of 4,000 athletes in 150 drawn categories on 8 mats, a third of the bouts
 // fought (every seventh category to the end), and a panel of 60 judges. Each figure runs from
-// the user's event to the first frame drawn after it, measured in the page.
+// the user's event to the first frame drawn after it, measured in the page; then TRACED rounds
+// under a Chromium trace split into script, style, layout and paint (bench/page-trace.mjs), and
+// with PROFILE=1 the script functions that took most of one more round.
 //
-//   node bench/judges.bench.mjs   (HALL_SERVER, PAGE and ROUNDS may be set)
+//   node bench/judges.bench.mjs   (HALL_SERVER, PAGE, ROUNDS, TRACED and PROFILE may be set)
 import { launchChromium } from '../tests/e2e/chromium.mjs';
 import { fmt, pct, startServer } from './page-server.mjs';
+import { profiled, traced } from './page-trace.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS || 20);
+const TRACED = Number(process.env.TRACED ?? 3);
+const PROFILE = !!process.env.PROFILE;
 
 /**
  * A judo tournament of `total` athletes in `cats` categories of one age group: one category of
@@ -93,13 +98,16 @@ async function installTimer(page) {
     const turn = () => new Promise((r) => setTimeout(r, 0));
     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
     window.__timed = async (fn) => {
+      performance.mark('zt-t0');
       const t0 = performance.now();
       fn();
       await turn();
       await turn();
       await frame();
       await turn();
-      return performance.now() - t0;
+      const ms = performance.now() - t0;
+      performance.mark('zt-t1');
+      return ms;
     };
   });
 }
@@ -116,7 +124,22 @@ async function measure(label, once) {
   const xs = [];
   for (let i = 0; i < ROUNDS; i++) xs.push(await once(i));
   console.log(`  ${label} (${ROUNDS}×): median ${fmt(pct(xs, 50))}, p95 ${fmt(pct(xs, 95))}, max ${fmt(Math.max(...xs))}`);
+  if (!cdp) return;
+  const ts = [];
+  for (let i = 0; i < TRACED; i++) ts.push(await traced(cdp, () => once(ROUNDS + i)));
+  if (TRACED) {
+    const med = (k) => pct(ts.map((t) => t[k]), 50).toFixed(1);
+    console.log(
+      `    in the page, thread ms (median of ${TRACED}): script ${med('script')} + style ${med('style')} + layout ${med('layout')} + paint ${med('paint')} + other ${med('other')} = ${med('total')}`,
+    );
+  }
+  if (PROFILE) {
+    const p = await profiled(cdp, () => once(ROUNDS + TRACED));
+    console.log(`    script by own time, one round: ${p.rows.map(([n, t]) => `${n} ${t.toFixed(1)}`).join('; ')}`);
+  }
 }
+
+let cdp = null;
 
 /** 60 judges of 12 organisations, the chief officials first. */
 async function judges(page) {
@@ -137,6 +160,7 @@ async function main() {
   const chrome = await launchChromium({ viewport: { width: 1366, height: 768 } });
   try {
     const page = await chrome.context.newPage();
+    cdp = await chrome.context.newCDPSession(page);
     page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
     await page.goto(`${server.url}/#turnir`);
     await page.waitForFunction(() => !!window.__judo?.store && !!document.querySelector('#top .nav'));

@@ -73,3 +73,28 @@ export function split(events, afterMs, kinds = KINDS) {
       .reduce((s, e) => s + (e.tdur ?? e.dur), 0) / 1000;
   return out;
 }
+
+/**
+ * The script functions that took the most of one round, by their own (self) time: a sampling
+ * profile of the page's main thread (CDP Profiler). With the page built with --dev the names are
+ * the source's.
+ */
+export async function profiled(cdp, round, top = 12) {
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  await cdp.send('Profiler.start');
+  const ms = await round();
+  const { profile } = await cdp.send('Profiler.stop');
+  const dt = new Map();
+  const { samples = [], timeDeltas = [] } = profile;
+  for (let i = 0; i < samples.length; i++) dt.set(samples[i], (dt.get(samples[i]) ?? 0) + (timeDeltas[i + 1] ?? 0) / 1000);
+  const self = new Map();
+  for (const n of profile.nodes) {
+    const f = n.callFrame;
+    if (!f.functionName && !f.url) continue;
+    const name = `${f.functionName || '(anonymous)'} :${f.lineNumber + 1}`;
+    self.set(name, (self.get(name) ?? 0) + (dt.get(n.id) ?? 0));
+  }
+  const rows = [...self].sort((a, b) => b[1] - a[1]).slice(0, top);
+  return { ms, rows };
+}

@@ -1,6 +1,7 @@
 // The judges' panel (`sudi`): the list of judges, the crews of the mats and the referees of the
 // finals. The crew block is also what the head judge's screen shows.
 import { html, join, options, rows, type EffectiveSettings, type SafeHtml, type ScreenContext } from '../foundation';
+import { shownVersions, versioned } from '../competition';
 import { boutNumber, finalBouts, finalsEligible, finalsLoad, storedRefs, type FinalBout } from './finals';
 import {
   CATEGORIES,
@@ -46,7 +47,7 @@ const matWords = (s: EffectiveSettings) => {
 const INTRO =
   'Внесите всех судей. Главный судья, зам. главного судьи и главный секретарь попадают в протокол, шахматки и строки подписей. Судей расставляют в блоке «Распределение судей по коврам» ниже.';
 
-function judgeRow(s: EffectiveSettings, j: Judge): SafeHtml {
+function judgeRow(s: EffectiveSettings, j: Judge, shown?: ReadonlySet<string>): SafeHtml {
   const p = crewPlace(s, j.id);
   const w = matWords(s);
   const roles: Array<[string, string]> = [['', '—'], ...POSITIONS.map((r): [string, string] => [r, r])];
@@ -54,20 +55,21 @@ function judgeRow(s: EffectiveSettings, j: Judge): SafeHtml {
   const cats = CATEGORIES.map((c): [string, string] => [c, c || '—']);
   if (j.cat && !(CATEGORIES as readonly string[]).includes(j.cat)) cats.push([j.cat, j.cat]);
   const f = (name: string) => `${name}:${j.id}`;
-  return html`<tr data-key="${j.id}"><td><input type="hidden" name="${f('id')}" value="${j.id}"><input type="text" name="${f('name')}" id="jn-${j.id}" value="${j.name}" placeholder="Фамилия Имя Отчество" aria-label="Судья (ФИО)" autocomplete="off"></td><td><select name="${f('role')}" aria-label="Должность">${options(
+  // Sixty rows of form fields: a row whose markup is unchanged is left alone, not parsed again.
+  return versioned(html`<tr data-key="${j.id}"><td><input type="hidden" name="${f('id')}" value="${j.id}"><input type="text" name="${f('name')}" id="jn-${j.id}" value="${j.name}" placeholder="Фамилия Имя Отчество" aria-label="Судья (ФИО)" autocomplete="off"></td><td><select name="${f('role')}" aria-label="Должность">${options(
     roles,
     j.role,
   )}</select></td><td><select name="${f('cat')}" aria-label="Категория">${options(cats, j.cat)}</select></td><td><input type="text" name="${f('city')}" value="${j.city}" aria-label="Город"></td><td><input type="text" name="${f(
     'org',
-  )}" value="${j.org}" aria-label="Организация"></td><td class="jd-crew">${p ? `${p.title}, ${w.lower} ${p.mat}` : ''}</td><td><button type="button" class="btn small" data-act="${acts.judgeDel}" data-id="${j.id}" title="Удалить">×</button></td></tr>`;
+  )}" value="${j.org}" aria-label="Организация"></td><td class="jd-crew">${p ? `${p.title}, ${w.lower} ${p.mat}` : ''}</td><td><button type="button" class="btn small" data-act="${acts.judgeDel}" data-id="${j.id}" title="Удалить">×</button></td></tr>`, shown);
 }
 
-function listCard(ctx: ScreenContext, st: JudgesState): SafeHtml {
+function listCard(ctx: ScreenContext, st: JudgesState, shown?: ReadonlySet<string>): SafeHtml {
   const s = ctx.settings;
   const js = judgesOf(s);
   const table = js.length
     ? html`<div class="jd-scroll"><table class="jd-table"><thead><tr><th>Судья (ФИО)</th><th>Должность</th><th>Категория</th><th>Город</th><th>Организация</th><th>В бригаде</th><th>Удалить</th></tr></thead><tbody>${js.map((j) =>
-        judgeRow(s, j),
+        judgeRow(s, j, shown),
       )}</tbody></table></div>`
     : html`<p class="mute empty">Судей пока нет. Нажмите «Добавить судью».</p>`;
   return html`<section class="card jd-list" id="judgesCard"><h2>Судейская коллегия</h2><p class="mute">${INTRO}</p><form data-submit="${SUBMIT_SAVE}" id="judgesForm" autocomplete="off">${table}<div class="row"><button type="button" class="btn" data-act="${
@@ -188,5 +190,7 @@ export function finalsCard(ctx: ScreenContext, hot: string | null = null): SafeH
 }
 
 export function judgesScreen(ctx: ScreenContext, st: JudgesState): SafeHtml {
-  return join([listCard(ctx, st), crewBlock(ctx, true, st.hot), st.finals ? finalsCard(ctx, st.hot) : html``]);
+  // What the page shows now, read just before it is patched: unchanged rows go out as bare tags.
+  const onPage = ctx.print ? undefined : shownVersions();
+  return join([listCard(ctx, st, onPage), crewBlock(ctx, true, st.hot), st.finals ? finalsCard(ctx, st.hot) : html``]);
 }
