@@ -1,6 +1,6 @@
 // The cards of the mats' schedule on the draw screen: the final block (when finals wait for the
 // end of the tournament) and "Кто на каких татами борется" with the reservations of the mats.
-import { JE, html, type EffectiveSettings, type SafeHtml } from '../foundation';
+import { JE, html, withGlyphs, type EffectiveSettings, type SafeHtml } from '../foundation';
 import type { SetkiState } from './state';
 import type { CategoryEntry } from './view/context';
 import { versioned } from './view/versioned';
@@ -40,7 +40,7 @@ function boxHtml(box: Box, s: EffectiveSettings, shown?: ReadonlySet<string>): S
 /** "Кто на каких татами борется": one box per mat and one for categories on no mat. */
 export function planCard(list: readonly CategoryEntry[], s: EffectiveSettings, st: SetkiState, shown?: ReadonlySet<string>): SafeHtml {
   const plan = JE().matPlan(list, s);
-  const head = html`<div class="row"><h2>${plan.title}</h2><span class="grow"></span><button type="button" class="btn" data-act="printPlan">${plan.printLabel}</button><button type="button" class="btn" data-act="spread">${plan.spreadLabel}</button><button type="button" class="btn small" data-act="planFold" aria-expanded="${
+  const head = html`<div class="row"><h2>${plan.title}</h2><span class="grow"></span><button type="button" class="btn" data-act="printPlan">${withGlyphs(plan.printLabel)}</button><button type="button" class="btn" data-act="spread">${plan.spreadLabel}</button><button type="button" class="btn small" data-act="planFold" aria-expanded="${
     st.planFolded ? 'false' : 'true'
   }">${st.planFolded ? 'Показать' : 'Свернуть'}</button></div>`;
   if (st.planFolded) return html`<section class="card plan-card folded" id="planCard">${head}</section>`;

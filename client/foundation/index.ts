@@ -19,6 +19,7 @@ export type { SafeHtml, HtmlValue, Attrs } from './kit/html';
 export { defineSlice } from './kit/slices';
 export type { Slice } from './kit/slices';
 export { rows, pinRow, WHOLE_LIST_MAX } from './kit/rows';
+export { withGlyphs } from './kit/glyphs';
 export { patch } from './kit/morph';
 export { sortedValues } from './kit/sorted';
 export { setText } from './kit/in-place';

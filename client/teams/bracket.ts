@@ -1,7 +1,7 @@
 // The bracket of teams ("Сетка встреч"): the main tree and the consolation trees, each box with
 // the lot numbers, the team names and the match score with the winner first; and the panel of
 // the manual draw.
-import { JE, html, type SafeHtml } from '../foundation';
+import { JE, html, withGlyphs, type SafeHtml } from '../foundation';
 import type { TeamEvent, TeamMatchView } from './read';
 import type { TeamsState } from './state';
 
@@ -85,7 +85,7 @@ function manualPanel(ev: TeamEvent, st: TeamsState): SafeHtml {
 
 export function bracketCard(ev: TeamEvent, st: TeamsState): SafeHtml {
   const drawn = !!ev.cat;
-  const buttons = html`${drawn ? html`<button type="button" class="btn" data-act="${bracketActs.chessKom}">🖶 Печать шахматки</button><button type="button" class="btn" data-act="${bracketActs.printKomAll}">🖶 Протоколы встреч</button>` : ''}<button type="button" class="btn" data-act="${bracketActs.komManual}">${
+  const buttons = html`${drawn ? html`<button type="button" class="btn" data-act="${bracketActs.chessKom}">${withGlyphs('🖶 Печать шахматки')}</button><button type="button" class="btn" data-act="${bracketActs.printKomAll}">${withGlyphs('🖶 Протоколы встреч')}</button>` : ''}<button type="button" class="btn" data-act="${bracketActs.komManual}">${
     drawn && st.man ? 'Скрыть ручную жеребьёвку' : 'Ручная жеребьёвка'
   }</button><button type="button" class="btn pri" data-act="${bracketActs.komDraw}">${drawn ? 'Жеребить заново' : 'Жребий команд'}</button>`;
   const sys = drawn ? html`<p class="mute">${`Система: ${JE().SYSTEMS[ev.data.draw!.system as 'ko'] ?? ev.data.draw!.system}`}</p>` : html`<p class="mute">Жеребьёвки команд ещё не было.</p>`;

@@ -1,6 +1,6 @@
 // The protocol of one team match on screen: the line-up per weight with its choosers, the win
 // buttons, the score of every bout, the totals and the decision.
-import { JE, displayName, html, type Athlete, type SafeHtml, type ScreenContext } from '../foundation';
+import { JE, displayName, html, withGlyphs, type Athlete, type SafeHtml, type ScreenContext } from '../foundation';
 import type { LineView, TeamEvent, TeamMatchView } from './read';
 
 export const protoActs = { komClose: 'komClose', komWin: 'komWin', komFinish: 'komFinish', komReopen: 'komReopen', printKomOne: 'printKomOne' } as const;
@@ -69,7 +69,7 @@ export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView
   });
   const t = m.totals;
   const tie = d.win && d.why ? html`<p>${`Победы поровну — встреча решена ${d.why}.`}</p>` : '';
-  const buttons = html`${!m.res ? html`<button type="button" class="btn pri" data-act="${protoActs.komFinish}" data-m="${m.id}">Завершить встречу</button>` : ''}<button type="button" class="btn" data-act="${protoActs.printKomOne}" data-m="${m.id}">🖶 Протокол встречи</button>${
+  const buttons = html`${!m.res ? html`<button type="button" class="btn pri" data-act="${protoActs.komFinish}" data-m="${m.id}">Завершить встречу</button>` : ''}<button type="button" class="btn" data-act="${protoActs.printKomOne}" data-m="${m.id}">${withGlyphs('🖶 Протокол встречи')}</button>${
     m.res ? html`<button type="button" class="btn" data-act="${protoActs.komReopen}" data-m="${m.id}">Отменить результат</button><b class="kom-wins">${`Побеждает ${winName}${d.why ? ` · ${d.why}` : ''}`}</b>` : ''
   }`;
   const close = readOnly ? '' : html`<button type="button" class="btn" data-act="${protoActs.komClose}">Закрыть</button>`;

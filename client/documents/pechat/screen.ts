@@ -1,6 +1,6 @@
 // The screen "Печать" (route `pechat`): how printing works here, the distribution of the
 // categories over the mats, the protocols by stage, age and weight, and the award sheet.
-import { html, JE, options, type SafeHtml, type ScreenContext } from '../../foundation';
+import { html, JE, options, withGlyphs, type SafeHtml, type ScreenContext } from '../../foundation';
 import { awardCategories, awardStages } from '../awards/sheet';
 import { inForeignFrame } from '../print/pipeline';
 import { categoriesWord, printableCats, selectedCats, weightOptions } from './filters';
@@ -32,7 +32,7 @@ function howCard(): SafeHtml {
 const eye = (act: string, extra: Record<string, string> = {}): SafeHtml =>
   html`<button type="button" class="btn pe-eye" data-act="${pechatActs.prView}" data-a="${act}"${
     extra.stage ? html` data-stage="${extra.stage}"` : ''
-  } title="Посмотреть" aria-label="Посмотреть">👁</button>`;
+  } title="Посмотреть" aria-label="Посмотреть">${withGlyphs('👁')}</button>`;
 
 function matsCard(ctx: ScreenContext, list: readonly Entry[]): SafeHtml {
   const s = ctx.settings;

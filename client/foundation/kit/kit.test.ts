@@ -2,6 +2,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import * as engine from '../../engine/index';
 import { definePlannedRoutes, placeholderScreen } from '../shell/planned-routes';
+import { withGlyphs } from './glyphs';
 import { attrs, escapeHtml, html, join, options, raw } from './html';
 import { defineRoute, fragmentFor, parseFragment, routeTitle, routesWhere, titledRoutes } from './routes';
 import { defineSlice } from './slices';
@@ -51,6 +52,12 @@ describe('markup', () => {
     expect(html`<p>${inner}${null}${undefined}${false}${0}${[raw('<br>'), 'x<']}</p>`.text).toBe('<p><i>&amp;</i>0<br>x&lt;</p>');
     expect(escapeHtml(`<a href="x">'&'</a>`)).toBe('&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;');
     expect(escapeHtml(null)).toBe('');
+  });
+
+  it('puts each symbol the fonts may lack into an element of its own, the rest escaped', () => {
+    expect(withGlyphs('🖶 Печать <b>').text).toBe('<span class="glyph glyph-print" aria-hidden="true">🖶</span> Печать &lt;b&gt;');
+    expect(withGlyphs('⛶ На весь экран').text).toMatch(/^<span class="glyph glyph-full" aria-hidden="true">⛶<\/span> На/);
+    expect(withGlyphs('Свернуть').text).toBe('Свернуть');
   });
 });
 

@@ -1,4 +1,5 @@
 // Full screen for the panels and boards.
+import { withGlyphs } from '../kit/glyphs';
 import { html, type SafeHtml } from '../kit/html';
 import { toast } from './toast';
 
@@ -12,7 +13,7 @@ export function isFullscreen(): boolean {
 export function fullscreenButton(): SafeHtml {
   const on = isFullscreen();
   return html`<button type="button" class="btn fsbtn" data-act="fsToggle" title="Развернуть пульт на весь экран (выход — Esc)">${
-    on ? '⤡ Свернуть' : '⛶ На весь экран'
+    on ? '⤡ Свернуть' : withGlyphs('⛶ На весь экран')
   }</button>`;
 }
 

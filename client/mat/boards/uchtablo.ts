@@ -1,7 +1,7 @@
 // The participants' board (route `uchtablo`): athletes and coaches open it on their telephones to
 // look up the brackets. A list of the weight categories by age group and gender, and one open
 // category drawn read-only. Nothing on it changes the competition.
-import { JE, defineSlice, deviceAccess, displayName, html, words, type SafeHtml, type ScreenContext } from '../../foundation';
+import { JE, defineSlice, deviceAccess, displayName, html, withGlyphs, words, type SafeHtml, type ScreenContext } from '../../foundation';
 import { categories, type CategoryEntry } from './data';
 import { categoryBody } from './category-view';
 
@@ -75,7 +75,7 @@ export function uchtabloScreen(ctx: ScreenContext, st: UchState): SafeHtml {
   return html`<div class="uch" id="uchtablo"><header class="uch-head"><div class="uch-title"><h1>${s.name || 'Кварелт соревнований по единоборствам'}</h1>${
     when ? html`<div class="mute">${when}</div>` : ''
   }</div><div class="uch-btns">${open ? html`<button type="button" class="btn" data-act="uchCat" data-id="">← Все весовые категории</button>` : ''}${
-    drawnOpen ? html`<button type="button" class="btn" data-act="chessOne" data-id="${open!.id}" title="Печать протокола этой весовой категории">🖶 Печать протокола</button>` : ''
+    drawnOpen ? html`<button type="button" class="btn" data-act="chessOne" data-id="${open!.id}" title="Печать протокола этой весовой категории">${withGlyphs('🖶 Печать протокола')}</button>` : ''
   }<button type="button" class="btn" data-act="fs">Во весь экран</button>${
     mayLeave() ? html`<button type="button" class="btn" data-act="nav" data-r="turnir">Выйти</button>` : ''
   }</div></header><main class="uch-body">${open ? openView(ctx, open) : listView(ctx)}</main></div>`;

@@ -1,6 +1,6 @@
 // The bout desk: head, clock row, the row of the phase, the two sides, the foot and the bout
 // record. Everything the 150 ms tick refreshes in place carries an id of its own.
-import { JE, attrs, displayName, html, type BoutState, type SafeHtml, type Side } from '../../foundation';
+import { JE, attrs, displayName, html, withGlyphs, type BoutState, type SafeHtml, type Side } from '../../foundation';
 import { boutReferees } from './crew';
 import { recordCard } from './record-card';
 import { sideButtons, sideValues } from './sides';
@@ -65,7 +65,7 @@ function noShowBox(v: PanelView, s: BoutState, side: Side): SafeHtml {
   const ms = E.noShowMs(s, side, v.now);
   const title = v.sport === 'judo' ? 'Секундомер неявки' : 'Каждые 30 с неявки — наказание, через 2 мин — поражение';
   return html`<div class="watch ns side-${side}"><div class="watch-side">${colours(v)[side]}</div><button type="button" class="btn" data-act="nsToggle" data-side="${side}" title="${title}">${
-    running ? '■ Явка' : '⏱ Неявка'
+    running ? '■ Явка' : withGlyphs('⏱ Неявка')
   }</button><span class="watch-time num" id="${IDS.ns(side)}">${fmtDown(ms)}</span>${
     !running && w && ms > 0
       ? html`<button type="button" class="btn small" data-act="nsReset" data-side="${side}" title="Сбросить секундомер">Сброс</button>`

@@ -1,5 +1,5 @@
 // The floating video box (preview, status, buttons) and the video bar of the mat panel.
-import { html, patch, type SafeHtml, type ScreenContext } from '../../foundation';
+import { html, patch, withGlyphs, type SafeHtml, type ScreenContext } from '../../foundation';
 import { broadcastOpen } from './broadcast';
 import { cameraAvailable } from './cameras';
 import { compositor, matWords, rec, secureAddress } from './recorder';
@@ -76,8 +76,8 @@ export function videoBar(_ctx: ScreenContext, mat: number): SafeHtml {
   } else {
     const addr = cameraAvailable() ? '' : secureAddress(mat);
     main = addr
-      ? html`<a href="${addr}" class="vid-secure">🎥 Видеозапись: открыть защищённый адрес пульта</a><span class="mute">камера и запись на этом устройстве работают только на нём</span>`
-      : html`<button type="button" class="btn small" data-act="vidOn" data-t="${mat}">🎥 Включить видеозапись схваток</button>`;
+      ? html`<a href="${addr}" class="vid-secure">${withGlyphs('🎥 Видеозапись: открыть защищённый адрес пульта')}</a><span class="mute">камера и запись на этом устройстве работают только на нём</span>`
+      : html`<button type="button" class="btn small" data-act="vidOn" data-t="${mat}">${withGlyphs('🎥 Включить видеозапись схваток')}</button>`;
   }
   return html`<div class="pnl-video row" id="pnlVideo">${main}<label class="vid-auto"><input type="checkbox" data-act="vidAutoToggle"${
     prefs.autocam() ? html` checked` : ''
