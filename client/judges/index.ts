@@ -17,7 +17,7 @@ export { crewPlace, documentRole, judgesOf, matCrewList, resolveJudge, POSITIONS
 
 /** A touched place selector gets every judge as an option before it opens. */
 function warm(ev: Event): void {
-  const el = (ev.target as Element | null)?.closest?.('#crewBlock select[data-lazy], #finalsCard select[data-lazy]');
+  const el = (ev.target as Element | null)?.closest?.('#judgesCard select[data-lazy], #crewBlock select[data-lazy], #finalsCard select[data-lazy]');
   const key = el instanceof HTMLElement ? el.dataset.lazy : undefined;
   const st = judgesState.get();
   if (!key || st.hot === key) return;

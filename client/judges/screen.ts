@@ -47,7 +47,16 @@ const matWords = (s: EffectiveSettings) => {
 const INTRO =
   'Внесите всех судей. Главный судья, зам. главного судьи и главный секретарь попадают в протокол, шахматки и строки подписей. Судей расставляют в блоке «Распределение судей по коврам» ниже.';
 
-function judgeRow(s: EffectiveSettings, j: Judge, shown?: ReadonlySet<string>): SafeHtml {
+/** The selector keys of a judge's position and category in the list. */
+export const roleSelKey = (id: string): string => `r:${id}`;
+export const catSelKey = (id: string): string => `k:${id}`;
+
+/** Only the chosen entry until the selector is touched (`hot`): sixty rows of full lists cost more to lay out than the rest of the screen. */
+function lazyOptions(list: Array<[string, string]>, current: string, full: boolean): SafeHtml {
+  return options(full ? list : list.filter(([v]) => v === current), current);
+}
+
+function judgeRow(s: EffectiveSettings, j: Judge, hot: string | null, shown?: ReadonlySet<string>): SafeHtml {
   const p = crewPlace(s, j.id);
   const w = matWords(s);
   const roles: Array<[string, string]> = [['', '—'], ...POSITIONS.map((r): [string, string] => [r, r])];
@@ -55,11 +64,14 @@ function judgeRow(s: EffectiveSettings, j: Judge, shown?: ReadonlySet<string>): 
   const cats = CATEGORIES.map((c): [string, string] => [c, c || '—']);
   if (j.cat && !(CATEGORIES as readonly string[]).includes(j.cat)) cats.push([j.cat, j.cat]);
   const f = (name: string) => `${name}:${j.id}`;
+  const rk = roleSelKey(j.id);
+  const ck = catSelKey(j.id);
   // Sixty rows of form fields: a row whose markup is unchanged is left alone, not parsed again.
-  return versioned(html`<tr data-key="${j.id}"><td><input type="hidden" name="${f('id')}" value="${j.id}"><input type="text" name="${f('name')}" id="jn-${j.id}" value="${j.name}" placeholder="Фамилия Имя Отчество" aria-label="Судья (ФИО)" autocomplete="off"></td><td><select name="${f('role')}" aria-label="Должность">${options(
+  return versioned(html`<tr data-key="${j.id}"><td><input type="hidden" name="${f('id')}" value="${j.id}"><input type="text" name="${f('name')}" id="jn-${j.id}" value="${j.name}" placeholder="Фамилия Имя Отчество" aria-label="Судья (ФИО)" autocomplete="off"></td><td><select name="${f('role')}" data-lazy="${rk}" aria-label="Должность">${lazyOptions(
     roles,
     j.role,
-  )}</select></td><td><select name="${f('cat')}" aria-label="Категория">${options(cats, j.cat)}</select></td><td><input type="text" name="${f('city')}" value="${j.city}" aria-label="Город"></td><td><input type="text" name="${f(
+    hot === rk,
+  )}</select></td><td><select name="${f('cat')}" data-lazy="${ck}" aria-label="Категория">${lazyOptions(cats, j.cat, hot === ck)}</select></td><td><input type="text" name="${f('city')}" value="${j.city}" aria-label="Город"></td><td><input type="text" name="${f(
     'org',
   )}" value="${j.org}" aria-label="Организация"></td><td class="jd-crew">${p ? `${p.title}, ${w.lower} ${p.mat}` : ''}</td><td><button type="button" class="btn small" data-act="${acts.judgeDel}" data-id="${j.id}" title="Удалить">×</button></td></tr>`, shown);
 }
@@ -69,7 +81,7 @@ function listCard(ctx: ScreenContext, st: JudgesState, shown?: ReadonlySet<strin
   const js = judgesOf(s);
   const table = js.length
     ? html`<div class="jd-scroll"><table class="jd-table"><thead><tr><th>Судья (ФИО)</th><th>Должность</th><th>Категория</th><th>Город</th><th>Организация</th><th>В бригаде</th><th>Удалить</th></tr></thead><tbody>${js.map((j) =>
-        judgeRow(s, j, shown),
+        judgeRow(s, j, st.hot, shown),
       )}</tbody></table></div>`
     : html`<p class="mute empty">Судей пока нет. Нажмите «Добавить судью».</p>`;
   return html`<section class="card jd-list" id="judgesCard"><h2>Судейская коллегия</h2><p class="mute">${INTRO}</p><form data-submit="${SUBMIT_SAVE}" id="judgesForm" autocomplete="off">${table}<div class="row"><button type="button" class="btn" data-act="${

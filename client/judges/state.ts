@@ -5,9 +5,10 @@ import { defineSlice } from '../foundation';
 export interface JudgesState {
   finals: boolean;
   /**
-   * The one selector of a crew or final place that carries every judge as an option. The others
-   * carry only the chosen judge (8 mats and the finals would otherwise hold tens of thousands of
-   * options) and get the rest when touched.
+   * The one selector of a crew or final place that carries every judge as an option (or of a
+   * judge's position or category in the list, every choice). The others carry only the chosen
+   * entry (8 mats and the finals would otherwise hold tens of thousands of options) and get the
+   * rest when touched.
    */
   hot: string | null;
 }

@@ -68,6 +68,18 @@ it('imports a list from a file, keeping namesakes of two cities apart', async ()
   const [again] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-act="judgesFile"]')]);
   await again.setFiles(file);
   await waitToast(page, /^Список судей загружен: добавлено 0\./);
+
+  // A category's list holds only its entry until touched; a category chosen there is saved, the other fields as they were.
+  const omsk = s.judges.find((j: any) => j.city === 'Омск').id;
+  const cat = `#judgesCard select[name="cat:${omsk}"]`;
+  expect(await page.$$eval(`${cat} option`, (o) => o.map((x) => (x as HTMLOptionElement).value))).toEqual(['1К']);
+  await page.focus(cat);
+  await page.waitForFunction((sel) => document.querySelectorAll(`${sel} option`).length > 3, cat);
+  await page.selectOption(cat, 'ВК');
+  await page.click('#judgesForm button[type="submit"]');
+  await expect.poll(async () => (await settingsOnServer()).judges.find((j: any) => j.id === omsk)?.cat, { timeout: 5000 }).toBe('ВК');
+  const saved = (await settingsOnServer()).judges;
+  expect(saved.map((j: any) => j.role)).toEqual(s.judges.map((j: any) => j.role));
 });
 
 it('draws crews for four mats, moves a judge by hand, and prints the crew sheet', async () => {
