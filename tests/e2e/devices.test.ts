@@ -53,6 +53,8 @@ async function click(p: Page, selector: string): Promise<void> {
 }
 async function select(p: Page, selector: string, value: string): Promise<void> {
   await p.bringToFront();
+  // A touched selector gets its whole list (selectOption waits for the option to be there).
+  await p.focus(selector);
   await p.selectOption(selector, value);
 }
 async function type(p: Page, selector: string, value: string, submit = false): Promise<void> {

@@ -6,7 +6,7 @@ import { render } from '../shell/render';
 import { toast } from '../shell/toast';
 import { hallRequest } from '../store/http';
 import { deviceCode } from './device-code';
-import { cleanable, deviceRows } from './devices-table';
+import { cleanable, deviceRows, type DeviceRow } from './devices-table';
 import { allowScreen, chooseRole, removeExtra, switchOff } from './grant-edits';
 import { LastSeen } from './last-seen';
 import { pinHash, PIN_MIN_LENGTH } from './pin-hash';
@@ -40,10 +40,21 @@ export function pinLockedText(seconds: number): string {
 /** When the main computer last saw each device's heartbeat change. */
 export const lastSeen = new LastSeen();
 
-export function currentRows() {
+let memo: { devices: object; grants: object; own: string; version: number; until: number; rows: DeviceRow[] } | null = null;
+
+/**
+ * The table's rows, the same array while nothing they show has changed: 5,000 device records
+ * are sorted once per change, not on every render and every tick of the clock.
+ */
+export function currentRows(): DeviceRow[] {
   const now = Date.now();
   lastSeen.observe(state.devices, now);
-  return deviceRows(state.devices, state.grants, deviceId(), lastSeen, now);
+  const own = deviceId();
+  const m = memo;
+  if (m && m.devices === state.devices && m.grants === state.grants && m.own === own && m.version === lastSeen.version && now < m.until) return m.rows;
+  const rows = deviceRows(state.devices, state.grants, own, lastSeen, now);
+  memo = { devices: state.devices, grants: state.grants, own, version: lastSeen.version, until: lastSeen.nextChange(now), rows };
+  return rows;
 }
 
 const label = (role: string): string => roleLabel(role, settings());

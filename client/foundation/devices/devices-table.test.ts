@@ -48,6 +48,21 @@ describe('last seen', () => {
     expect(seen.online('d1', 100_000)).toBe(true);
     expect(seen.online('unknown', 0)).toBe(false);
   });
+
+  it('tells when the table may change next: the same map is no news, the first silent device goes off line at its time', () => {
+    const seen = new LastSeen();
+    const dev = (beat: number) => ({ label: '', beat, want: '', route: '', w: '' });
+    const map = { d1: dev(1), d2: dev(1) };
+    seen.observe(map, 1000);
+    const v = seen.version;
+    seen.observe(map, 30_000);
+    expect(seen.version).toBe(v);
+    seen.observe({ ...map, d2: dev(2) }, 20_000);
+    expect(seen.version).toBeGreaterThan(v);
+    expect(seen.nextChange(30_000)).toBe(1000 + ONLINE_MS);
+    expect(seen.nextChange(1000 + ONLINE_MS)).toBe(20_000 + ONLINE_MS);
+    expect(seen.nextChange(20_000 + ONLINE_MS)).toBe(Infinity);
+  });
 });
 
 describe('devices table', () => {
@@ -85,7 +100,12 @@ describe('devices table', () => {
   });
 
   it('renders the state chips, the selector and the actions', () => {
-    const html = devicesTable(rows, s, true).text;
+    const hot = rows[0]!.id;
+    const html = devicesTable(rows, s, true, hot).text;
+    // Only the touched selector lists every screen; the others carry their own entry.
+    const selects = [...html.matchAll(/<select data-chg="devRole" data-id="([^"]+)"[^>]*>(.*?)<\/select>/g)];
+    expect(selects).toHaveLength(rows.length);
+    for (const [, id, opts] of selects) if (id !== hot) expect(opts!.match(/<option /g)).toHaveLength(1);
     expect(html).toContain('Удалить не на связи (2)');
     expect(html).toContain('ещё окно просит: Главный судья — пульт');
     expect(html).toContain('просит: Табло татами 2');

@@ -84,13 +84,18 @@ function stateCell(r: DeviceRow, s: EffectiveSettings): SafeHtml {
   return html`${chip} ${online}${asks}`;
 }
 
-function roleSelect(r: DeviceRow, s: EffectiveSettings): SafeHtml {
+/** The screen selector; until touched (`full`) it carries only the device's own entry (forty rows of every screen cost the render more than the rest of the table). */
+function roleSelect(r: DeviceRow, s: EffectiveSettings, full: boolean): SafeHtml {
   const current = r.roles[0] ?? '';
-  const roles = grantableRoles(s);
-  // A role outside this tournament's list (more mats before) still shows what the device has.
-  if (current && !roles.includes(current)) roles.push(current);
-  const list: Array<[string, string]> = [['', 'Без доступа'], ...roles.map((role): [string, string] => [role, roleLabel(role, s)])];
-  return html`<select data-chg="devRole" data-id="${r.id}" aria-label="Экран устройства ${r.code}">${options(list, current)}</select>`;
+  const label = (role: string): [string, string] => [role, role ? roleLabel(role, s) : 'Без доступа'];
+  let list: Array<[string, string]> = [label(current)];
+  if (full) {
+    const roles = grantableRoles(s);
+    // A role outside this tournament's list (more mats before) still shows what the device has.
+    if (current && !roles.includes(current)) roles.push(current);
+    list = [label(''), ...roles.map(label)];
+  }
+  return html`<select data-chg="devRole" data-id="${r.id}" data-lazy="${r.id}" aria-label="Экран устройства ${r.code}">${options(list, current)}</select>`;
 }
 
 function actionsCell(r: DeviceRow, s: EffectiveSettings): SafeHtml {
@@ -108,7 +113,8 @@ function actionsCell(r: DeviceRow, s: EffectiveSettings): SafeHtml {
   return html`${extras}${allow}${off}${del}`;
 }
 
-export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: boolean): SafeHtml {
+/** `hot`: the device whose screen selector was touched, the one that lists every screen. */
+export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: boolean, hot: string | null = null): SafeHtml {
   const mat = s.sport === 'judo' ? 'свой татами' : 'свой ковёр';
   const intro =
     'Этот компьютер главный. Устройство открывает ссылку или QR-код и ждёт: на его экране код из четырёх цифр. ' +
@@ -123,7 +129,7 @@ export function devicesTable(rows: DeviceRow[], s: EffectiveSettings, pinSet: bo
         row: (r) =>
           html`<tr data-dev="${r.id}" data-key="${r.id}" class="${r.online ? 'online' : 'offline'}"><td class="code num">${r.code}</td><td>${r.label || 'Устройство'}${
             r.w || r.route ? html`<div class="mute small">${[r.w, r.route].filter(Boolean).join(' · ')}</div>` : ''
-          }</td><td>${stateCell(r, s)}</td><td>${roleSelect(r, s)}</td><td><div class="acts">${actionsCell(r, s)}</div></td></tr>`,
+          }</td><td>${stateCell(r, s)}</td><td>${roleSelect(r, s, hot === r.id)}</td><td><div class="acts">${actionsCell(r, s)}</div></td></tr>`,
       })}</tbody></table>`
     : html`<p class="mute empty">Пока ни одно устройство не подключилось. Откройте на нём ссылку или QR-код ниже.</p>`;
   return html`<section class="card devices" id="devices"><h2>Устройства</h2><p>${intro}</p>${body}<details class="pin"${foldAttrs('devPin')}><summary>PIN главного компьютера${

@@ -6,11 +6,13 @@ import { state, ui } from '../app-context';
 import { accessPolicy, showsDevicesTable } from './access-policy';
 import { becomeAdmin, devAllow, devClean, devDel, devExtraDel, devOff, devRole, lastSeen, setPin } from './device-actions';
 import { installFoldTracking } from './folds';
-import { onlineChanged } from './devices-section';
+import { onlineChanged, warmRoleSelect } from './devices-section';
 
 export function installDevices(): void {
   setAccessPolicy(accessPolicy);
   installFoldTracking();
+  document.addEventListener('pointerdown', warmRoleSelect, true);
+  document.addEventListener('focusin', warmRoleSelect, true);
   registerActions({ devAllow, devExtraDel, devOff, devDel, devClean });
   registerChanges({ devRole });
   registerSubmits({ setPin, becomeAdmin });
