@@ -9,6 +9,7 @@ import { installHallNotices } from './foundation/notices';
 import { installShell, startApplication } from './foundation/shell/start';
 import { installDocuments } from './documents';
 import { installHistory } from './history';
+import { installInfo } from './info';
 import { installJudges } from './judges';
 import { installAwards } from './awards';
 import { installMatBoards } from './mat/board-binding';
@@ -44,5 +45,6 @@ installAwards();
 installTeams();
 installReports();
 installAds();
+installInfo();
 
 void startApplication(JE());

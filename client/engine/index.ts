@@ -45,3 +45,4 @@ export * from './results';
 export * from './teams';
 export * from './report';
 export * from './ads';
+export * from './info';

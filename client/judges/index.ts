@@ -11,6 +11,8 @@ import { judgesScreen } from './screen';
 import { judgesState } from './state';
 
 export { crewBlock } from './screen';
+// The place selector being touched: the head judge's screen draws the same crew block with it.
+export { judgesState } from './state';
 export { matCrewHtml, boutRefereesHtml } from './panel';
 export { boutReferees } from './finals';
 export { crewPlace, documentRole, judgesOf, matCrewList, resolveJudge, POSITIONS } from './model';

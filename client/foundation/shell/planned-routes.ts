@@ -10,8 +10,6 @@ import { defineRoute, routeRecord, routeTitle } from '../kit/routes';
 export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.tatami[`t${ctx.ui.tat}`]];
 
 export function definePlannedRoutes(): void {
-  defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
-  defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
 }
 
 /** The card of a route whose screen is not part of this build. */

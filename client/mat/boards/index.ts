@@ -26,6 +26,10 @@ import { uchState, uchtabloScreen } from './uchtablo';
 export { setFreeMatView } from './free-mat';
 export type { FreeMat, FreeMatView } from './free-mat';
 export { tabloSituation } from './situation';
+// The overview screens (the information board, the head judge's) read the mats the same way.
+export { hallNow, matNow } from './clock';
+export { categories, clubLine, pairOfBout, pairOfItem, upcoming } from './data';
+export type { Pair, PairSide, QueueItem } from './data';
 
 export function installBoards(): void {
   loadSound();

@@ -1,0 +1,54 @@
+// What both overview screens (the information board and the head judge's screen) read: the
+// mats' bouts, their queues and the drawn categories, and the short texts they share.
+import { JE, html, words, type BoutState, type SafeHtml, type ScreenContext } from '../foundation';
+import { categories, matNow, type QueueItem } from '../mat/boards';
+import { originText } from '../competition';
+
+export const boutOnMat = (ctx: ScreenContext, mat: number): BoutState | null => JE().boutOf(ctx.state.tatami[`t${mat}`]);
+
+/** The drawn categories (team meets left out), in category order, with whether each is finished. */
+export const drawnList = (ctx: ScreenContext) => JE().drawnCategories(ctx.state.athletes, ctx.state.cats, ctx.settings);
+
+/** The mat's categories with at least two athletes, in running order. */
+export const matCats = (ctx: ScreenContext, mat: number) => JE().matCategories(categories(ctx), ctx.settings, mat);
+
+/** "Татами 2" with the weights fought on it. */
+export function matHead(ctx: ScreenContext, mat: number, tag = 'h2'): SafeHtml {
+  const cats = matCats(ctx, mat).filter((c) => !JE().isTeamCategory(c.cat));
+  const weights = JE().matWeightText(cats.map((c) => c.cat));
+  const inner = html`${words().mat} ${mat}${weights ? html` <small class="ov-weights">${weights}</small>` : ''}`;
+  return tag === 'h3' ? html`<h3 class="ov-mat">${inner}</h3>` : html`<h2 class="ov-mat">${inner}</h2>`;
+}
+
+/** The category title, then ", " and the stage label unless it is the round robin's. */
+export function catLine(s: BoutState): string {
+  const stage = JE().stageLabel(s.label);
+  return `${String(s.catName ?? '')}${stage ? `, ${stage}` : ''}`;
+}
+
+/** The mat has nothing more to fight: no bout, nothing to come, and categories drawn on it. */
+export function matDone(ctx: ScreenContext, mat: number, coming: readonly QueueItem[]): boolean {
+  return !boutOnMat(ctx, mat) && coming.length === 0 && matCats(ctx, mat).length > 0;
+}
+
+/** A side of a queued bout: its athlete's short name, or where it comes from in the bracket. */
+export function queuedSide(ctx: ScreenContext, it: QueueItem, side: 'a' | 'b'): string {
+  const id = it.st[side];
+  if (JE().isAthlete(id)) return JE().shortName(ctx.state.athletes[id]?.name ?? '') || '—';
+  return originText(it.bout[side]) || '—';
+}
+
+export const queuedTitle = (it: QueueItem): string => String((it.cat as { title?: string }).title ?? '');
+
+/** "14:05" of a time stamp, by this device's clock zone. */
+export function hhmm(t: number | null | undefined): string {
+  if (typeof t !== 'number' || !Number.isFinite(t)) return '';
+  const d = new Date(t);
+  return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
+}
+
+/** The figures of a mat's bout now, by the mat's own clock (the same as its scoreboard). */
+export const figuresOf = (s: BoutState, mat: number) => JE().boardFigures(s, matNow(mat));
+
+/** The id of a mat's clock element on an overview screen. */
+export const clockId = (prefix: string, mat: number): string => `${prefix}Clock${mat}`;
