@@ -4,7 +4,7 @@
 // a slide show of the final results and the team standings.
 import { JE, PRODUCT_TITLE, defineSlice, html, infoBoardMats, setText, words, type BoutState, type SafeHtml, type ScreenContext } from '../foundation';
 import { clubLine, hallNow, matNow, pairOfBout, upcoming } from '../mat/boards';
-import { boutOnMat, catLine, clockId, drawnList, hhmm, matCats, matDone, matHead, queuedSide, queuedTitle } from './common';
+import { boutOnMat, catLine, clockId, drawnList, hhmm, keyed, matCats, matDone, matHead, queuedSide, queuedTitle } from './common';
 
 export const infoState = defineSlice('info', () => ({ page: 0 }));
 type State = ReturnType<typeof infoState.get>;
@@ -62,7 +62,7 @@ function boutHtml(ctx: ScreenContext, mat: number, s: BoutState): SafeHtml {
     p.b,
     'b',
     je.sideScoreText(s, 'b'),
-  )}<div class="${`inf-clock num${f.gs ? ' gs' : ''}`}" id="${clockId('inf', mat)}">${f.clock}</div></div>`;
+  )}<div class="${`inf-clock num${f.gs ? ' gs' : ''}`}" id="${clockId('inf', mat)}"></div></div>`;
 }
 
 function comingHtml(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
@@ -81,17 +81,14 @@ function comingHtml(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
   const times = JE().expectedStarts(JE().categoryList(ctx.state.athletes, ctx.state.cats, ctx.settings), ctx.settings, ctx.state.tatami, mat, items, hall);
   return html`<div class="inf-coming"><h3>Предстоящие схватки</h3><ol class="inf-next">${items.map((it, i) => {
     const t = times?.[i];
-    return html`<li data-key="${`${it.cat.id}|${it.bout.id}`}">${typeof t === 'number' ? html`<span class="inf-when num">≈ ${hhmm(t)}</span>` : ''}<span class="inf-nt">${queuedTitle(it)}</span><span class="inf-np">${queuedSide(
-      ctx,
-      it,
-      'a',
-    )} — ${queuedSide(ctx, it, 'b')}</span></li>`;
+    const pair = `${queuedSide(ctx, it, 'a')} — ${queuedSide(ctx, it, 'b')}`;
+    return html`<li data-key="${`${it.cat.id}|${it.bout.id}`}" title="${`${queuedTitle(it)}: ${pair}`}">${typeof t === 'number' ? html`<span class="inf-when num">≈ ${hhmm(t)}</span>` : ''}<span class="inf-np">${pair}</span><span class="inf-nt">${queuedTitle(it)}</span></li>`;
   })}</ol></div>`;
 }
 
 function matColumn(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
   const s = boutOnMat(ctx, mat);
-  return html`<section class="inf-mat" data-key="${`mat-${mat}`}" data-mat="${mat}">${matHead(ctx, mat)}${s ? boutHtml(ctx, mat, s) : html`<p class="inf-none">Схватки сейчас нет</p>`}${comingHtml(ctx, mat, hall)}</section>`;
+  return keyed({ cls: 'inf-mat', key: `mat-${mat}`, mat }, html`${matHead(ctx, mat)}${s ? boutHtml(ctx, mat, s) : html`<p class="inf-none">Схватки сейчас нет</p>`}${comingHtml(ctx, mat, hall)}`);
 }
 
 function sideColumn(ctx: ScreenContext, page: number): SafeHtml {
@@ -139,12 +136,13 @@ export function infoScreen(ctx: ScreenContext, st: State): SafeHtml {
   if (mode === 'final') return html`<div id="info" class="inf" data-mode="final">${header(ctx, mats)}${finalView(ctx, st)}${buttons}</div>`;
   const hall = hallNow();
   const cols = Math.min(4, Math.max(1, mats.length));
-  return html`<div id="info" class="inf" data-mode="live" data-page="${st.page}">${header(ctx, mats)}<div class="inf-body"><div class="inf-mats" style="${`--cols:${cols}`}">${mats.map((m) =>
+  // Two rows of mats: everything in them a size smaller, so that the board still fits the screen.
+  return html`<div id="info" class="${`inf${mats.length > 4 ? ' inf-dense' : ''}`}" data-mode="live" data-page="${st.page}">${header(ctx, mats)}<div class="inf-body"><div class="inf-mats" style="${`--cols:${cols}`}">${mats.map((m) =>
     matColumn(ctx, m, hall),
   )}</div>${sideColumn(ctx, st.page)}</div>${buttons}</div>`;
 }
 
-/** Every 150 ms: the clocks of the board's mats, in place. */
+/** Every 150 ms and after every render: the clocks of the board's mats, in place. */
 export function infoTick(ctx: ScreenContext): void {
   for (const m of boardMats(ctx)) {
     const s = boutOnMat(ctx, m);

@@ -52,3 +52,32 @@ export const figuresOf = (s: BoutState, mat: number) => JE().boardFigures(s, mat
 
 /** The id of a mat's clock element on an overview screen. */
 export const clockId = (prefix: string, mat: number): string => `${prefix}Clock${mat}`;
+
+/**
+ * A short hash of a piece of markup, for its `data-v`: an unchanged mat card is then skipped by
+ * the morph. The live figures (clocks, holds) are left out of the markup and written in place.
+ */
+export function markupKey(markup: SafeHtml): string {
+  const t = markup.text;
+  let h = 0x811c9dc5;
+  for (let i = 0; i < t.length; i++) h = Math.imul(h ^ t.charCodeAt(i), 0x01000193);
+  return `${(h >>> 0).toString(36)}${t.length.toString(36)}`;
+}
+
+/**
+ * Whether the page already shows an element of this `data-key` (or id) drawn from the same
+ * markup: its children need not be sent again (the morph skips it by its `data-v` and keeps
+ * them), which saves parsing the markup of every unchanged card on every rebuild.
+ */
+export function shownAlready(key: string, v: string, byId = false): boolean {
+  if (typeof document === 'undefined') return false;
+  const el = byId ? document.getElementById(key) : document.querySelector(`[data-key="${CSS.escape(key)}"]`);
+  return !!el && el.getAttribute('data-v') === v && el.isConnected;
+}
+
+/** The markup wrapped in an element whose `data-v` is its hash. */
+export function keyed(attrs: { cls: string; key: string; mat?: number }, inner: SafeHtml): SafeHtml {
+  const v = markupKey(inner);
+  const body = shownAlready(attrs.key, v) ? html`` : inner;
+  return html`<section class="${attrs.cls}" data-key="${attrs.key}" data-mat="${attrs.mat ?? ''}" data-v="${v}">${body}</section>`;
+}

@@ -4,7 +4,7 @@
 import { JE, displayName, fullscreenButton, html, render, setText, type BoutState, type SafeHtml, type ScreenContext, type Side } from '../foundation';
 import { crewBlock, judgesState, matCrewHtml } from '../judges';
 import { categories, clubLine, hallNow, matNow, pairOfBout, upcoming } from '../mat/boards';
-import { boutOnMat, catLine, clockId, drawnList, hhmm, matDone, matHead, queuedSide, queuedTitle } from './common';
+import { boutOnMat, catLine, clockId, drawnList, hhmm, keyed, markupKey, matDone, shownAlready, matHead, queuedSide, queuedTitle } from './common';
 import { CREW_HOLD_ID, crewHoldReleased, crewHoldToken } from './crew-hold';
 
 const NEXT_COUNT = 3;
@@ -41,7 +41,7 @@ function headCard(ctx: ScreenContext): SafeHtml {
   let done = 0;
   let all = 0;
   for (const c of drawnList(ctx)) {
-    const p = je.categoryProgress(c.cat, ctx.settings);
+    const p = je.categoryProgress(ctx.state.cats[c.id] ?? c.cat, ctx.settings);
     done += p.done;
     all += p.total;
   }
@@ -78,11 +78,10 @@ function recordRow(s: BoutState, t: Table, r: Row): SafeHtml {
 function recordHtml(ctx: ScreenContext, mat: number, s: BoutState, now: number): SafeHtml {
   const je = JE();
   const t = je.boutRecord(s, now, ctx.settings);
-  const f = je.boardFigures(s, now);
   return html`<div class="gs-rec"><h4>Судейская записка</h4><div class="rr-scroll"><table class="rr-table"><thead><tr><th></th><th>Фамилия, имя</th><th>Ход схватки <b class="num gs-clock" id="${clockId(
     'gs',
     mat,
-  )}">${f.clock}</b> <span class="gs-hold" id="${`gsHold${mat}`}">${holdTexts(s, f)}</span></th><th class="rr-sum">${t.sumHead}</th><th>Результат</th></tr></thead><tbody>${t.rows.map((r) =>
+  )}"></b> <span class="gs-hold" id="${`gsHold${mat}`}"></span></th><th class="rr-sum">${t.sumHead}</th><th>Результат</th></tr></thead><tbody>${t.rows.map((r) =>
     recordRow(s, t, r),
   )}</tbody></table></div></div>`;
 }
@@ -108,9 +107,10 @@ function matCard(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
       )}</ol>`
     : html`<p class="mute">Схваток нет</p>`;
   const crew = matCrewHtml(ctx.settings, mat);
-  return html`<section class="card gs-mat" data-key="${`gmat-${mat}`}" data-mat="${mat}">${matHead(ctx, mat, 'h3')}${bout}<h4>Далее</h4>${next}<h4>Судьи</h4>${
-    crew.text ? crew : html`<p class="mute">Судьи не назначены</p>`
-  }</section>`;
+  return keyed(
+    { cls: 'card gs-mat', key: `gmat-${mat}`, mat },
+    html`${matHead(ctx, mat, 'h3')}${bout}<h4>Далее</h4>${next}<h4>Судьи</h4>${crew.text ? crew : html`<p class="mute">Судьи не назначены</p>`}`,
+  );
 }
 
 function resultsCard(ctx: ScreenContext): SafeHtml {
@@ -129,10 +129,14 @@ export function glavsudScreen(ctx: ScreenContext): SafeHtml {
   const hall = hallNow();
   const mats = Array.from({ length: JE().matCount(ctx.settings) }, (_, i) => i + 1);
   const hot = judgesState.get().hot;
-  const token = crewHoldToken(hot);
-  return html`<div class="gs" id="glavsud">${finalsBlock(ctx)}${headCard(ctx)}<div class="gs-mats">${mats.map((m) => matCard(ctx, m, hall))}</div><div id="${CREW_HOLD_ID}"${
-    token ? html` data-v="${token}"` : ''
-  }>${crewBlock(ctx, true, hot)}</div>${resultsCard(ctx)}</div>`;
+  // Held while the head judge edits it; otherwise skipped by the morph while its markup is the same.
+  const crews = crewBlock(ctx, true, hot);
+  const token = crewHoldToken(hot) ?? markupKey(crews);
+  return html`<div class="gs" id="glavsud">${finalsBlock(ctx)}${headCard(ctx)}<div class="gs-mats">${mats.map((m) => matCard(ctx, m, hall))}</div><div id="${CREW_HOLD_ID}" data-v="${token}">${
+    shownAlready(CREW_HOLD_ID, token, true) ? '' : crews
+  }</div>${resultsCard(
+    ctx,
+  )}</div>`;
 }
 
 /** Every 150 ms: the clocks and holds of every mat in place; a released crew block is redrawn. */
@@ -141,6 +145,11 @@ export function glavsudTick(ctx: ScreenContext): void {
     render();
     return;
   }
+  glavsudFigures(ctx);
+}
+
+/** The clocks and running holds of every mat, in place (after every render too). */
+export function glavsudFigures(ctx: ScreenContext): void {
   const je = JE();
   for (let m = 1; m <= je.matCount(ctx.settings); m++) {
     const s = boutOnMat(ctx, m);

@@ -5,7 +5,7 @@ import { closeModal, defineRoute, html, infoBoardMats, navigate, openModal, regi
 import { judgesState } from '../judges';
 import { infoScreen, infoState, infoTick } from './board';
 import { installCrewHold } from './crew-hold';
-import { glavsudScreen, glavsudTick } from './glavsud';
+import { glavsudFigures, glavsudScreen, glavsudTick } from './glavsud';
 import { interludeAtPageTurn } from './interlude';
 
 export { setInfoPageTurn, interludeAtPageTurn } from './interlude';
@@ -39,8 +39,9 @@ export function installInfo(): void {
     screen: infoScreen,
     slice: infoState,
     tick: infoTick,
+    afterRender: infoTick,
   });
-  defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode', screen: glavsudScreen, tick: glavsudTick });
+  defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode', screen: glavsudScreen, tick: glavsudTick, afterRender: glavsudFigures });
   setInfoBoardPicker(pickBoard);
   registerActions({
     infoPick: (d) => {

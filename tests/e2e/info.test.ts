@@ -200,7 +200,7 @@ describe('the head judge\'s screen', () => {
     expect(await gs.evaluate((s) => (document.querySelector(s) as any).__mine === true && (document.querySelector(s) as HTMLSelectElement).value === 'jA', sel)).toBe(true);
     // The focus leaves: the block shows everything that came meanwhile, and the mats their crews.
     await gs.evaluate(() => (document.activeElement as HTMLElement).blur());
-    await until(gs, () => !document.getElementById('crewHold')!.hasAttribute('data-v'));
+    await until(gs, () => !document.getElementById('crewHold')!.getAttribute('data-v')!.includes('|'));
     await until(gs, () => /Орлов Олег Ильич/.test(document.querySelector('.gs-mat[data-mat="1"]')!.textContent!) && /Зайцев Захар Петрович/.test(document.querySelector('.gs-mat[data-mat="2"]')!.textContent!));
     expect((await gs.evaluate(() => (document.querySelector('#crewBlock select[data-m="2"][data-k="ref"][data-i="0"]') as HTMLSelectElement).value))).toBe('jC');
     expect((await optionTexts()).find((t) => t.startsWith('Зайцев'))).toMatch(/\(татами 2\)$/);

@@ -1,0 +1,275 @@
+#!/usr/bin/env node
+// What the hall's overview screens cost, in Chromium against the real hall server, with a
+// tournament of 4,000 athletes in drawn categories on 8 mats, a bout on every mat and some results
+// recorded: the information board and the head judge's screen, each opened, then a score arriving
+// from a mat, a result recorded, and (head judge) a crew place chosen — each from the event to the
+// first frame drawn after it, median and p95 of the rounds.
+//
+//   node bench/info.bench.mjs   (HALL_SERVER, PAGE, ATHLETES, ROUNDS may be set; SHOTS=dir saves screenshots)
+import { launchChromium } from '../tests/e2e/chromium.mjs';
+import { fmt, pct, startServer } from './page-server.mjs';
+
+const ATHLETES = Number(process.env.ATHLETES || 4000);
+const ROUNDS = Number(process.env.ROUNDS || 15);
+const SHOTS = process.env.SHOTS || '';
+
+/** Settings with judges, weighed athletes, drawn categories spread over 8 mats. */
+async function seed(page, n) {
+  return page.evaluate(async (count) => {
+    const j = window.__judo;
+    const E = window.JE;
+    const year = new Date().getFullYear();
+    const base = E.DEFAULT_SETTINGS(year, 'judo');
+    const judges = Array.from({ length: 40 }, (_, i) => ({ id: `j${i}`, name: `Судья${i} Иван Петрович`, role: 'Арбитр', cat: '1К', city: 'Тула', org: `Орг ${i % 7}` }));
+    const settings = { ...(j.state.settings ?? {}), ...base, name: 'Первенство области по дзюдо', place: 'Тула, ДС «Арена»', date: `${year}-05-16`, tatami: 8, tatamiSet: true, minRest: 0, judges };
+    await j.store.set('meta', 'settings', settings);
+    const eff = E.effectiveSettingsOf(settings, null);
+    const groups = eff.ages.filter((g) => g.m?.length > 4);
+    const sur = ['Иванов', 'Петров', 'Сидоров', 'Кузнецов', 'Смирнов', 'Попов', 'Васильев', 'Соколов', 'Михайлов', 'Новиков', 'Александров'];
+    const given = ['Иван', 'Пётр', 'Сергей', 'Андрей', 'Алексей', 'Дмитрий', 'Константин', 'Артём'];
+    let x = 12345;
+    const rnd = (k) => ((x = (x * 9301 + 49297) % 233280), Math.floor((x / 233280) * k));
+    const athletes = {};
+    for (let i = 0; i < count; i++) {
+      const g = groups[rnd(groups.length)];
+      const sex = g.f?.length && rnd(2) ? 'f' : 'm';
+      const w = g[sex][rnd(g[sex].length)];
+      const id = `b${String(i).padStart(5, '0')}`;
+      const female = sex === 'f';
+      athletes[id] = {
+        id, name: `${sur[rnd(sur.length)]}${female ? 'а' : ''} ${female ? 'Анна' : given[rnd(given.length)]} Сергеевич`, dob: '', by: year - 14, g: sex,
+        decl: w, club: `СШ №${1 + rnd(40)}`, region: 'Тульская область', coach: '', rank: '1 юн.', ias: '', level: '', age: g.id, kg: 50, cat: w, status: 'ok',
+      };
+    }
+    await j.store.batch('Участники', Object.values(athletes).map((a) => () => j.store.set('athletes', a.id, a)));
+    const list = E.categoryList(athletes, {}, eff);
+    let s = 7;
+    const random = () => ((s = (s * 9301 + 49297) % 233280) / 233280);
+    const docs = list.filter((c) => c.roster.length > 1).map((c, i) => {
+      const d = E.drawOne(list, c.id, athletes, eff, random, Date.now());
+      d.tatami = (i % 8) + 1;
+      d.order = i;
+      return d;
+    });
+    await j.store.batch('Жеребьёвка', docs.map((d) => () => j.store.set('cats', d.id, d)));
+    return docs.length;
+  }, n);
+}
+
+/** Applies `op` ("call", "commit", or the source of `(s, now, E) => state`) to mat `mat` through the write path. */
+function drive(page, mat, op) {
+  return page.evaluate(
+    async ({ mat, op }) => {
+      const j = window.__judo;
+      const E = window.JE;
+      const id = `t${mat}`;
+      const cur = j.state.tatami[id] ?? null;
+      const own = j.boards.offset();
+      const local = Date.now();
+      const now = cur ? E.matClock({ state: cur, local, mono: performance.now(), own, isPanel: true, memo: E.newClockMemo() }).now : local;
+      if (op === 'commit') {
+        if (!cur) return null;
+        const record = E.commitRecord(cur, now, E.hallClock(local, own));
+        const cat = E.clone(j.state.cats[cur.catId]);
+        const i = cat.matches.findIndex((b) => b.id === cur.matchId);
+        cat.matches[i] = { ...cat.matches[i], res: record };
+        await j.store.set('cats', cat.id, cat);
+        await j.store.del('tatami', id);
+        return null;
+      }
+      let next;
+      if (op === 'call') {
+        const eff = E.effectiveSettingsOf(j.state.settings, null);
+        const list = E.categoryList(j.state.athletes, j.state.cats, eff);
+        const hall = E.hallClock(local, own);
+        const it = E.matQueue(list, eff, j.state.tatami, mat, hall)[0];
+        if (!it) return null;
+        const snap = (aid) => ({ id: aid, name: j.state.athletes[aid].name, club: j.state.athletes[aid].club, region: '' });
+        next = { ...E.newBoard(it.cat, it.bout, snap(it.st.a), snap(it.st.b), eff.ages.find((g) => g.id === it.cat.age), mat, 'judo'), catName: it.cat.title, readyAt: hall };
+      } else {
+        if (!cur) return null;
+        next = new Function('s', 'now', 'E', `return (${op})(s, now, E);`)(cur, now, E);
+      }
+      if (!next || next === cur) return cur;
+      const stored = E.prepareWrite(op === 'call' ? null : cur, next, { now, local, own });
+      await j.store.set('tatami', id, stored);
+      return stored;
+    },
+    { mat, op },
+  );
+}
+
+const settle = (page, mat, pred, timeout = 30_000) =>
+  page.waitForFunction(([m, p]) => new Function('t', `return ${p}`)(window.__judo.state.tatami[`t${m}`]), [mat, pred], { polling: 20, timeout });
+
+/** Wins the bout on the mat and records it; then calls and starts the next. Step by step from what the replica holds. */
+async function fightOne(page, mat) {
+  const first = await page.evaluate((m) => window.__judo.state.tatami[`t${m}`]?.matchId ?? null, mat);
+  for (let i = 0; i < 40; i++) {
+    const t = await page.evaluate((m) => {
+      const d = window.__judo.state.tatami[`t${m}`];
+      return d ? { phase: d.phase, matchId: d.matchId } : null;
+    }, mat);
+    if (t && t.phase === 'live' && t.matchId !== first) return;
+    const key = t ? `${t.matchId}|${t.phase}` : '';
+    let op;
+    if (!t) op = 'call';
+    else if (t.phase === 'end') op = 'commit';
+    else if (t.matchId === first) op = `(s, now, E) => E.Board.finishManual(s, 'a', 'ippon', now)`;
+    else op = '(s, now, E) => E.startBout(s, now)';
+    const r = await drive(page, mat, op).catch(() => undefined);
+    if (op === 'call' && r === null) return;
+    await settle(page, mat, `(t ? t.matchId + '|' + t.phase : '') !== ${JSON.stringify(key)}`, 3000).catch(() => {});
+  }
+}
+
+/** `window.__timed(fn)`: runs fn, then waits for the first frame drawn after the renders it causes. */
+async function installTimer(page) {
+  await page.evaluate(() => {
+    const turn = () => new Promise((r) => setTimeout(r, 0));
+    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+    window.__timed = async (fn) => {
+      const t0 = performance.now();
+      await fn();
+      await turn();
+      await turn();
+      await frame();
+      await turn();
+      return performance.now() - t0;
+    };
+  });
+}
+
+async function openTimed(page, hash, selector) {
+  return page.evaluate(
+    async ([h, sel]) =>
+      window.__timed(async () => {
+        location.hash = h;
+        for (let i = 0; i < 200 && !document.querySelector(sel); i++) await new Promise((r) => setTimeout(r, 0));
+      }),
+    [hash, selector],
+  );
+}
+
+function line(name, xs) {
+  console.log(`  ${name.padEnd(44)} median ${fmt(pct(xs, 50))}, p95 ${fmt(pct(xs, 95))}  (${xs.length} rounds)`);
+}
+
+async function main() {
+  const server = await startServer();
+  const chrome = await launchChromium();
+  try {
+    const setup = await chrome.context.newPage();
+    setup.on('pageerror', (e) => console.error(`page error: ${e.message}`));
+    await setup.goto(`${server.url}/#turnir`);
+    await setup.waitForFunction(() => !!window.__judo?.store);
+    const cats = await seed(setup, ATHLETES);
+    // Results on every mat, and a bout live on each.
+    for (let r = 0; r < 3; r++) for (let m = 1; m <= 8; m++) await fightOne(setup, m);
+    await drive(setup, 1, `(s, now, E) => E.Board.add(s, 'a', 'w', 1, now)`);
+    console.log(`${ATHLETES} athletes, ${cats} categories, 8 mats, a bout live on every mat`);
+
+    for (const [route, selector] of [['info', '#info .inf-mat'], ['glavsud', '#glavsud .gs-mat']]) {
+      const page = await chrome.context.newPage();
+      page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
+      await page.setViewportSize({ width: 1920, height: 1080 });
+      await page.goto(`${server.url}/#turnir`);
+      await page.waitForFunction((n) => Object.keys(window.__judo?.state?.athletes ?? {}).length >= n, ATHLETES, { timeout: 120_000 });
+      await installTimer(page);
+      const open = [];
+      const score = [];
+      const result = [];
+      const crew = [];
+      for (let i = 0; i < ROUNDS; i++) {
+        await page.evaluate(() => (location.hash = '#turnir'));
+        await page.waitForFunction(() => document.body.dataset.route === 'turnir');
+        open.push(await openTimed(page, `#${route}`, selector));
+        // A score from mat 2, written by this device as a panel would, arrives in its replica.
+        score.push(await page.evaluate(() => window.__timed(() => window.__bench_drive?.())));
+      }
+      // Scores and results: written through this page's store (the change is applied, rendered, drawn).
+      await page.exposeFunction('__noop', () => {});
+      for (let i = 0; i < ROUNDS; i++) {
+        const t = await page.evaluate(async () => {
+          const j = window.__judo;
+          const E = window.JE;
+          const cur = j.state.tatami.t2;
+          const local = Date.now();
+          const own = j.boards.offset();
+          const now = E.matClock({ state: cur, local, mono: performance.now(), own, isPanel: true, memo: E.newClockMemo() }).now;
+          const next = E.prepareWrite(cur, E.Board.add(cur, 'b', 'y', 1, now), { now, local, own });
+          return window.__timed(() => j.store.set('tatami', 't2', next));
+        });
+        score.push(t);
+      }
+      const cdp = process.env.PROFILE ? await page.context().newCDPSession(page) : null;
+      if (cdp) {
+        await cdp.send('Profiler.enable');
+        await cdp.send('Profiler.start');
+      }
+      for (let i = 0; i < Math.min(ROUNDS, 8); i++) {
+        const m = (i % 8) + 1;
+        await drive(page, m, `(s, now, E) => E.Board.finishManual(s, 'a', 'ippon', now)`);
+        await settle(page, m, "t && t.phase === 'end'");
+        result.push(await page.evaluate((mm) => window.__timed(async () => {
+          const j = window.__judo;
+          const E = window.JE;
+          const cur = j.state.tatami[`t${mm}`];
+          const record = E.commitRecord(cur, Date.now(), Date.now());
+          const cat = E.clone(j.state.cats[cur.catId]);
+          const k = cat.matches.findIndex((b) => b.id === cur.matchId);
+          cat.matches[k] = { ...cat.matches[k], res: record };
+          await j.store.set('cats', cat.id, cat);
+        }), m));
+        await drive(page, m, 'commit');
+        await settle(page, m, '!t');
+        await fightOne(page, m);
+      }
+      if (cdp) {
+        const { profile } = await cdp.send('Profiler.stop');
+        const self = new Map();
+        const dt = profile.timeDeltas;
+        const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+        profile.samples.forEach((id, i) => {
+          const f = byId.get(id).callFrame;
+          const k = `${f.functionName || '(anon)'}:${f.lineNumber}`;
+          self.set(k, (self.get(k) ?? 0) + (dt[i] ?? 0) / 1000);
+        });
+        console.log([...self].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, v]) => `    ${v.toFixed(1)} ms ${k}`).join('\n'));
+      }
+      if (route === 'glavsud') {
+        for (let i = 0; i < ROUNDS; i++) {
+          const sel = `#crewBlock select[data-m="${(i % 8) + 1}"][data-k="side"][data-i="0"]`;
+          await page.click(sel);
+          await page.keyboard.press('Escape');
+          crew.push(await page.evaluate((s) => window.__timed(async () => {
+            const el = document.querySelector(s);
+            el.value = `j${(Number(el.dataset.m) * 3 + Number(el.dataset.i) + 1) % 40}`;
+            el.dispatchEvent(new Event('change', { bubbles: true }));
+          }), sel));
+          await page.evaluate(() => document.activeElement?.blur());
+        }
+      }
+      console.log(`${route}:`);
+      line('open the screen', open);
+      line('a score arrives from a mat (render + frame)', score.filter((x) => x > 0.5));
+      line('a result recorded', result);
+      if (crew.length) line('a crew place chosen', crew);
+      if (SHOTS) {
+        await drive(page, 3, `(s, now, E) => E.Board.osae(s, 'a', now)`);
+        await page.waitForTimeout(1500);
+        await page.screenshot({ path: `${SHOTS}/${route}-1920.png`, fullPage: route === 'glavsud' });
+        await page.setViewportSize({ width: 1366, height: 768 });
+        await page.waitForTimeout(500);
+        await page.screenshot({ path: `${SHOTS}/${route}-1366.png`, fullPage: route === 'glavsud' });
+        await drive(page, 3, '(s, now, E) => E.Board.toketa(s, now)');
+      }
+      await page.close();
+    }
+  } finally {
+    await chrome.close();
+    await server.stop();
+  }
+}
+
+await main();
