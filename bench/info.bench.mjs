@@ -184,11 +184,9 @@ async function main() {
         await page.evaluate(() => (location.hash = '#turnir'));
         await page.waitForFunction(() => document.body.dataset.route === 'turnir');
         open.push(await openTimed(page, `#${route}`, selector));
-        // A score from mat 2, written by this device as a panel would, arrives in its replica.
-        score.push(await page.evaluate(() => window.__timed(() => window.__bench_drive?.())));
       }
-      // Scores and results: written through this page's store (the change is applied, rendered, drawn).
-      await page.exposeFunction('__noop', () => {});
+      // A score and a result, written through this page's store as a mat's panel would: the change
+      // is applied to the replica, rendered and drawn.
       for (let i = 0; i < ROUNDS; i++) {
         const t = await page.evaluate(async () => {
           const j = window.__judo;
@@ -252,7 +250,7 @@ async function main() {
       }
       console.log(`${route}:`);
       line('open the screen', open);
-      line('a score arrives from a mat (render + frame)', score.filter((x) => x > 0.5));
+      line('a score arrives from a mat', score);
       line('a result recorded', result);
       if (crew.length) line('a crew place chosen', crew);
       if (SHOTS) {

@@ -37,8 +37,9 @@ function header(ctx: ScreenContext, mats: readonly number[]): SafeHtml {
   return html`<header class="inf-head"><h1>${String(ctx.settings.name ?? '').trim() || PRODUCT_TITLE}</h1>${sub ? html`<div class="inf-sub">${sub}</div>` : ''}</header>`;
 }
 
-function podiumHtml(p: Podium, full: boolean): SafeHtml {
-  return html`<div class="inf-pod" data-key="${p.catId}"><div class="inf-pod-t">${p.game ? html`<i>${p.game}</i> ` : ''}${p.title}</div>${
+/** `where` tells the places apart where one category shows twice (a mat's results and the medal winners). */
+function podiumHtml(p: Podium, full: boolean, where: string): SafeHtml {
+  return html`<div class="inf-pod" data-key="${`${where}|${p.catId}`}"><div class="inf-pod-t">${p.game ? html`<i>${p.game}</i> ` : ''}${p.title}</div>${
     p.rows.length
       ? html`<ol class="inf-pod-l">${p.rows.map(
           (r) =>
@@ -75,14 +76,14 @@ function comingHtml(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
       .slice(-MAT_PODIUMS)
       .map((c) => byId.get(c.cat.id))
       .filter((c): c is Drawn[number] => !!c);
-    return html`<div class="inf-coming"><h3>Итоги этого татами</h3>${done.map((c) => podiumHtml(JE().podiumOf(c, ctx.state.athletes, ctx.settings), false))}</div>`;
+    return html`<div class="inf-coming"><h3>Итоги этого татами</h3>${done.map((c) => podiumHtml(JE().podiumOf(c, ctx.state.athletes, ctx.settings), false, `m${mat}`))}</div>`;
   }
   if (!items.length) return html`<div class="inf-coming"><h3>Предстоящие схватки</h3><p class="mute">Схваток нет</p></div>`;
   const times = JE().expectedStarts(JE().categoryList(ctx.state.athletes, ctx.state.cats, ctx.settings), ctx.settings, ctx.state.tatami, mat, items, hall);
   return html`<div class="inf-coming"><h3>Предстоящие схватки</h3><ol class="inf-next">${items.map((it, i) => {
     const t = times?.[i];
     const pair = `${queuedSide(ctx, it, 'a')} — ${queuedSide(ctx, it, 'b')}`;
-    return html`<li data-key="${`${it.cat.id}|${it.bout.id}`}" title="${`${queuedTitle(it)}: ${pair}`}">${typeof t === 'number' ? html`<span class="inf-when num">≈ ${hhmm(t)}</span>` : ''}<span class="inf-np">${pair}</span><span class="inf-nt">${queuedTitle(it)}</span></li>`;
+    return html`<li data-key="${`n|${it.cat.id}|${it.bout.id}`}" title="${`${queuedTitle(it)}: ${pair}`}">${typeof t === 'number' ? html`<span class="inf-when num">≈ ${hhmm(t)}</span>` : ''}<span class="inf-np">${pair}</span><span class="inf-nt">${queuedTitle(it)}</span></li>`;
   })}</ol></div>`;
 }
 
@@ -96,13 +97,13 @@ function sideColumn(ctx: ScreenContext, page: number): SafeHtml {
   const drawn = drawnList(ctx);
   const medals = je.medalCategories(drawn, MEDAL_CATS);
   if (page % 2 === 1 && medals.length) {
-    return html`<aside class="inf-side" data-side="medals"><h2>Призёры</h2>${medals.map((c) => podiumHtml(je.podiumOf(c, ctx.state.athletes, ctx.settings), false))}</aside>`;
+    return html`<aside class="inf-side" data-side="medals"><h2>Призёры</h2>${medals.map((c) => podiumHtml(je.podiumOf(c, ctx.state.athletes, ctx.settings), false, 'medal'))}</aside>`;
   }
   const list = je.newestResults(drawn, ctx.state.athletes, ctx.settings.sport, NEWEST);
   return html`<aside class="inf-side" data-side="results"><h2>Последние результаты</h2>${
     list.length
       ? html`<ul class="inf-res">${list.map(
-          (r) => html`<li data-key="${`${r.catId}|${r.boutId}`}"><div class="inf-res-t">${r.title}</div><div>${r.winner} победа над ${r.loser}${r.win ? `, ${r.win}` : ''}</div></li>`,
+          (r) => html`<li data-key="${`r|${r.catId}|${r.boutId}`}"><div class="inf-res-t">${r.title}</div><div>${r.winner} победа над ${r.loser}${r.win ? `, ${r.win}` : ''}</div></li>`,
         )}</ul>`
       : html`<p class="mute">Результатов пока нет</p>`
   }</aside>`;
@@ -117,14 +118,14 @@ function finalView(ctx: ScreenContext, st: State): SafeHtml {
   const corner = pages.length > 1 ? html`<div class="inf-corner num">стр. ${at + 1} из ${pages.length}</div>` : '';
   if (p.kind === 'cats') {
     return html`<div class="inf-final" data-page="${at}"><h2 class="inf-ftitle">Итоги по весовым категориям</h2><div class="inf-pods">${p.cats.map((c) =>
-      podiumHtml(je.podiumOf(c, ctx.state.athletes, ctx.settings), true),
+      podiumHtml(je.podiumOf(c, ctx.state.athletes, ctx.settings), true, 'final'),
     )}</div>${corner}</div>`;
   }
   const games = ctx.settings.sport === 'games';
   return html`<div class="inf-final" data-page="${at}"><h2 class="inf-ftitle">${games ? p.title : 'Итоги соревнований'}</h2>${
     games ? '' : html`<h3 class="inf-tsub">${p.title}</h3>`
   }<table class="inf-team"><thead><tr><th>Место</th><th>Команда</th><th>Медали</th><th>Очки</th></tr></thead><tbody>${p.rows.map(
-    (r, i) => html`<tr data-key="${r.club}"><td class="num">${i + 1}</td><td>${r.club}</td><td class="num">${r.g} / ${r.s} / ${r.b}</td><td class="num">${r.pts}</td></tr>`,
+    (r, i) => html`<tr data-key="${`club|${r.club}`}"><td class="num">${i + 1}</td><td>${r.club}</td><td class="num">${r.g} / ${r.s} / ${r.b}</td><td class="num">${r.pts}</td></tr>`,
   )}</tbody></table>${corner}</div>`;
 }
 

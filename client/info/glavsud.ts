@@ -65,9 +65,10 @@ function sideHtml(ctx: ScreenContext, s: BoutState, side: Side, lead: Side | nul
   )}</span></div>`;
 }
 
-function recordRow(s: BoutState, t: Table, r: Row): SafeHtml {
+function recordRow(mat: number, s: BoutState, t: Table, r: Row): SafeHtml {
   const res = r.result;
-  return html`<tr class="${`rr-row rr-${r.side}`}" data-key="${r.side}"><td class="rr-letter">${r.letter}</td><td class="rr-name"><b>${displayName(s[r.side]?.name ?? '')}</b>${
+  // Keys are looked up across the whole view: each mat's rows have their own.
+  return html`<tr class="${`rr-row rr-${r.side}`}" data-key="${`rec${mat}${r.side}`}"><td class="rr-letter">${r.letter}</td><td class="rr-name"><b>${displayName(s[r.side]?.name ?? '')}</b>${
     r.med ? html`<div class="rr-med">✚ Врач: ${r.med}</div>` : ''
   }</td><td class="rr-line"><div class="rr-track" style="${`height:${r.rows * 2.6 + 0.4}em`}">${t.ruler.map((x) => html`<i class="rr-tick" style="${`left:${x.left.toFixed(2)}%`}"></i>`)}${r.marks.map(
     (m) =>
@@ -82,7 +83,7 @@ function recordHtml(ctx: ScreenContext, mat: number, s: BoutState, now: number):
     'gs',
     mat,
   )}"></b> <span class="gs-hold" id="${`gsHold${mat}`}"></span></th><th class="rr-sum">${t.sumHead}</th><th>Результат</th></tr></thead><tbody>${t.rows.map((r) =>
-    recordRow(s, t, r),
+    recordRow(mat, s, t, r),
   )}</tbody></table></div></div>`;
 }
 
@@ -103,7 +104,7 @@ function matCard(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
   } else bout = html`<p class="gs-none">${matDone(ctx, mat, items) ? 'Все схватки проведены' : 'Схватки сейчас нет'}</p>`;
   const next = items.length
     ? html`<ol class="gs-next">${items.map(
-        (it) => html`<li data-key="${`${it.cat.id}|${it.bout.id}`}"><span class="mute">${queuedTitle(it)}</span> ${queuedSide(ctx, it, 'a')} — ${queuedSide(ctx, it, 'b')}</li>`,
+        (it) => html`<li data-key="${`n|${it.cat.id}|${it.bout.id}`}"><span class="mute">${queuedTitle(it)}</span> ${queuedSide(ctx, it, 'a')} — ${queuedSide(ctx, it, 'b')}</li>`,
       )}</ol>`
     : html`<p class="mute">Схваток нет</p>`;
   const crew = matCrewHtml(ctx.settings, mat);
@@ -119,7 +120,7 @@ function resultsCard(ctx: ScreenContext): SafeHtml {
     list.length
       ? html`<ul class="gs-res">${list.map(
           (r) =>
-            html`<li data-key="${`${r.catId}|${r.boutId}`}"><div class="mute">${r.title}${r.at !== null ? ` · ${hhmm(r.at)}` : ''}</div><div>${r.winner} — ${r.loser}${r.win ? `, ${r.win}` : ''}</div></li>`,
+            html`<li data-key="${`r|${r.catId}|${r.boutId}`}"><div class="mute">${r.title}${r.at !== null ? ` · ${hhmm(r.at)}` : ''}</div><div>${r.winner} — ${r.loser}${r.win ? `, ${r.win}` : ''}</div></li>`,
         )}</ul>`
       : html`<p class="mute">Результатов пока нет</p>`
   }</section>`;
