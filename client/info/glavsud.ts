@@ -3,6 +3,7 @@
 // distribution block (editable) and the newest results.
 import { JE, displayName, fullscreenButton, html, render, setText, type BoutState, type SafeHtml, type ScreenContext, type Side } from '../foundation';
 import { crewBlock, judgesState, matCrewHtml } from '../judges';
+import { matTeamProtocols, teamBracketView } from '../teams';
 import { categories, clubLine, hallNow, matNow, pairOfBout, upcoming } from '../mat/boards';
 import { boutOnMat, catLine, clockId, drawnList, hhmm, keyed, markupKey, matDone, shownAlready, matHead, queuedSide, queuedTitle } from './common';
 import { CREW_HOLD_ID, crewHoldReleased, crewHoldToken } from './crew-hold';
@@ -110,7 +111,7 @@ function matCard(ctx: ScreenContext, mat: number, hall: number): SafeHtml {
   const crew = matCrewHtml(ctx.settings, mat);
   return keyed(
     { cls: 'card gs-mat', key: `gmat-${mat}`, mat },
-    html`${matHead(ctx, mat, 'h3')}${bout}<h4>Далее</h4>${next}<h4>Судьи</h4>${crew.text ? crew : html`<p class="mute">Судьи не назначены</p>`}`,
+    html`${matHead(ctx, mat, 'h3')}${bout}<h4>Далее</h4>${next}<h4>Судьи</h4>${crew.text ? crew : html`<p class="mute">Судьи не назначены</p>`}${matTeamProtocols(ctx, mat)}`,
   );
 }
 
@@ -133,7 +134,7 @@ export function glavsudScreen(ctx: ScreenContext): SafeHtml {
   // Held while the head judge edits it; otherwise skipped by the morph while its markup is the same.
   const crews = crewBlock(ctx, true, hot);
   const token = crewHoldToken(hot) ?? markupKey(crews);
-  return html`<div class="gs" id="glavsud">${finalsBlock(ctx)}${headCard(ctx)}<div class="gs-mats">${mats.map((m) => matCard(ctx, m, hall))}</div><div id="${CREW_HOLD_ID}" data-v="${token}">${
+  return html`<div class="gs" id="glavsud">${finalsBlock(ctx)}${headCard(ctx)}<div class="gs-mats">${mats.map((m) => matCard(ctx, m, hall))}</div>${teamBracketView(ctx)}<div id="${CREW_HOLD_ID}" data-v="${token}">${
     shownAlready(CREW_HOLD_ID, token, true) ? '' : crews
   }</div>${resultsCard(
     ctx,

@@ -12,6 +12,9 @@ beforeAll(() => {
   // Stand-ins of the records that features define (the mat panel's title follows the sport).
   defineRoute({ id: 'tatami', title: (s) => engine.sportWords(s.sport, s.disc).panel, nav: 60, mat: true, display: true, want: true });
   definePlannedRoutes();
+  // The information board and the head judge's screen, as their feature records them.
+  defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
+  defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
   // The mat's display screens, as their feature records them.
   defineRoute({ id: 'tablo', mat: true, full: true, display: true, live: 'always', want: true });
   defineRoute({ id: 'ruk', mat: true, display: true });
