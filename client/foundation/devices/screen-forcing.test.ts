@@ -23,6 +23,8 @@ beforeAll(() => {
   defineRoute({ id: 'istoriya', title: 'История', nav: 160 });
   defineRoute({ id: 'otchet', title: 'Отчёт', nav: 120, headJudge: true });
   defineRoute({ id: 'sudi', title: 'Судьи', nav: 20, headJudge: true });
+  defineRoute({ id: 'info', title: 'Инфотабло', nav: 100, board: true, full: true, display: true, live: 'always', alwaysRender: true, want: true });
+  defineRoute({ id: 'glavsud', title: 'Главный судья', nav: 80, headJudge: true, alwaysRender: true, want: true, fullscreen: 'mode' });
   defineRoute({ id: 'nagrada', title: 'Награждение', nav: 90, award: true, want: true, fullscreen: 'mode' });
 });
 
