@@ -17,12 +17,13 @@ function weightOf(a: Athlete, settings: Settings, age: string, g: string): strin
 }
 
 interface Index {
-  settings: Settings;
   /** Club key → weight → eligible athletes, main ones first, then by weight. */
   byClub: Map<string, Map<string, Athlete[]>>;
 }
 
-const cache = new WeakMap<object, { index: Index }>();
+// Per athletes collection, one index per settings object: screens reading with different (but
+// equal) settings objects do not rebuild each other's index.
+const cache = new WeakMap<object, WeakMap<object, Index>>();
 
 function build(athletes: Athletes, settings: Settings): Index {
   const t = teamData(settings);
@@ -49,31 +50,40 @@ function build(athletes: Athletes, settings: Settings): Index {
       Object.freeze(list);
     }
   }
-  return { settings, byClub };
+  return { byClub };
 }
 
 const NONE: readonly Athlete[] = Object.freeze([]);
+const NO_ATHLETES: Athletes = Object.freeze({});
+const counts = new WeakMap<object, Map<string, number>>();
 
 /**
  * The eligible athletes of a club in a weight: weighed and not out, of the team age group and
  * gender, in that weight category. Memoised by the identity of the athletes and the settings.
  */
 export function eligible(athletes: Athletes, settings: Settings, club: string, weight: string): readonly Athlete[] {
-  const a = athletes ?? {};
-  let hit = cache.get(a);
-  if (!hit || hit.index.settings !== settings) {
-    hit = { index: build(a, settings) };
-    cache.set(a, hit);
-  }
-  return hit.index.byClub.get(clubKey(club))?.get(weight) ?? NONE;
+  const a = athletes ?? NO_ATHLETES;
+  let bySettings = cache.get(a);
+  if (!bySettings) cache.set(a, (bySettings = new WeakMap()));
+  let index = bySettings.get(settings);
+  if (!index) bySettings.set(settings, (index = build(a, settings)));
+  return index.byClub.get(clubKey(club))?.get(weight) ?? NONE;
 }
 
-/** Athletes of a club in the whole team age group and gender (the "Заявлено" column counts the club). */
+/** Athletes of a club (the "Заявлено" column); counted once per athletes collection. */
 export function clubCount(athletes: Athletes, club: string): number {
-  const key = clubKey(club);
-  let n = 0;
-  for (const a of Object.values(athletes ?? {})) if (a && clubKey(a.club) === key) n++;
-  return n;
+  const a = athletes ?? NO_ATHLETES;
+  let byClub = counts.get(a);
+  if (!byClub) {
+    byClub = new Map();
+    for (const x of Object.values(a)) {
+      if (!x) continue;
+      const key = clubKey(x.club);
+      byClub.set(key, (byClub.get(key) ?? 0) + 1);
+    }
+    counts.set(a, byClub);
+  }
+  return byClub.get(clubKey(club)) ?? 0;
 }
 
 /**
