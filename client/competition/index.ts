@@ -14,7 +14,7 @@ export { viewCtx, liveBouts, type CategoryEntry, type ViewCtx, type ViewOptions 
 export { placesList } from './view/places';
 export { boutBox } from './view/bout-box';
 export { scoreText, timeText, originText } from './view/texts';
-export { shownVersions, versioned } from './view/versioned';
+export { redrawAll, shownVersions, versioned } from './view/versioned';
 
 function reveal(): void {
   const st = setkiState.get();

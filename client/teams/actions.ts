@@ -2,6 +2,7 @@
 // written whole (the settings' team data on the main computer, a team-match document anywhere
 // `cats` may be written); refusals are said.
 import { JE, confirmDialog, render, settings, state, toast, words, type FieldElement } from '../foundation';
+import { redrawAll } from '../competition';
 import { previewWanted, printDocument } from '../documents';
 import { BRACKET_FILE, PROTO_FILE, bracketDoc, protocolsDoc } from './print';
 import { currentEvent, writeMatch, writeTeams, type MatchWrite } from './read';
@@ -115,7 +116,14 @@ export function win(d: DOMStringMap): Promise<void> {
 
 export function chooseAthlete(el: FieldElement): Promise<void> {
   const d = el.dataset;
-  return matchWrite(je().chooseAthlete(currentEvent(), settings(), state.athletes, d.m ?? '', Number(d.i), d.s === 'b' ? 'b' : 'a', el.value), 'Состав');
+  const w = je().chooseAthlete(currentEvent(), settings(), state.athletes, d.m ?? '', Number(d.i), d.s === 'b' ? 'b' : 'a', el.value);
+  if (!w) {
+    // Nothing to write (the athlete stood there already): the line shows what it holds again.
+    redrawAll();
+    render();
+    return Promise.resolve();
+  }
+  return matchWrite(w, 'Состав');
 }
 
 export async function finish(id: string | undefined): Promise<void> {

@@ -1,5 +1,6 @@
 // "Кто на каких коврах борется": the team matches per mat in the order of play, each with its mat
 // selector and its bouts numbered continuously on that mat.
+import { versioned } from '../competition';
 import { JE, html, words, type SafeHtml, type ScreenContext } from '../foundation';
 import type { TeamEvent, TeamMatchView } from './read';
 
@@ -21,7 +22,7 @@ function matSelect(m: TeamMatchView, mats: number): SafeHtml {
   )}</select>`;
 }
 
-export function matsCard(ctx: ScreenContext, ev: TeamEvent): SafeHtml {
+export function matsCard(ctx: ScreenContext, ev: TeamEvent, shown?: ReadonlySet<string>): SafeHtml {
   if (!ev.cat) return html``;
   const mats = JE().matCount(ctx.settings);
   const w = words();
@@ -49,9 +50,9 @@ export function matsCard(ctx: ScreenContext, ev: TeamEvent): SafeHtml {
         const score = l.win ? (l.win === 'a' ? '1 : 0' : '0 : 1') : '';
         return html`<li data-key="${`kmb-${m.id}-${l.index}`}"><span class="pn">${`${n}.`}</span> ${l.label} <span class="mute">${`${an} — ${bn}`}</span>${score ? html` <b>${score}</b>` : ''}</li>`;
       });
-      return html`<li class="kom-mm${m.res ? ' done' : ''}" data-key="${`kmm-${m.id}`}"><div class="row"><span class="pn">${`${k + 1}.`}</span><span><b>${`${na} — ${nb}`}</b> <small class="mute">${`${m.label} · встреча № ${m.no}`}</small></span><span class="grow"></span>${matSelect(m, mats)}</div>${
+      return versioned(html`<li class="kom-mm${m.res ? ' done' : ''}" data-key="${`kmm-${m.id}`}"><div class="row"><span class="pn">${`${k + 1}.`}</span><span><b>${`${na} — ${nb}`}</b> <small class="mute">${`${m.label} · встреча № ${m.no}`}</small></span><span class="grow"></span>${matSelect(m, mats)}</div>${
         rows.length ? html`<ol class="kom-bouts">${rows}</ol>` : ''
-      }</li>`;
+      }</li>`, shown);
     });
     return html`<div class="mat-box kom-matbox${b.mat ? '' : ' nomat'}" data-key="${`kmat-${b.mat}`}"><div class="mb-head"><h3>${b.title}</h3></div>${
       items.length ? html`<ol class="mb-list kom-list">${items}</ol>` : html`<p class="mute small">Пока пусто</p>`

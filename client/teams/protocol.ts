@@ -1,5 +1,6 @@
 // The protocol of one team match on screen: the line-up per weight with its choosers, the win
 // buttons, the score of every bout, the totals and the decision.
+import { versioned } from '../competition';
 import { JE, displayName, html, withGlyphs, type Athlete, type SafeHtml, type ScreenContext } from '../foundation';
 import type { LineView, TeamEvent, TeamMatchView } from './read';
 
@@ -56,8 +57,11 @@ export function decisionOf(m: TeamMatchView): { win: 'a' | 'b' | null; why: stri
   return m.decision;
 }
 
-/** The protocol card; `readOnly` (the head judge's screen) shows it without choosers, buttons or its id. */
-export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView, readOnly = false): SafeHtml {
+/**
+ * The protocol card; `readOnly` (the head judge's screen) shows it without choosers, buttons or its
+ * id. Each weight line is versioned: a line the page shows unchanged (in `shown`) is not drawn again.
+ */
+export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView, readOnly = false, shown?: ReadonlySet<string>): SafeHtml {
   if (readOnly && !ctx.print) ctx = { ...ctx, print: true };
   const na = (m.a && ev.teams.get(m.a)?.name) || '—';
   const nb = (m.b && ev.teams.get(m.b)?.name) || '—';
@@ -65,7 +69,7 @@ export function protocolCard(ctx: ScreenContext, ev: TeamEvent, m: TeamMatchView
   const winName = d.win === 'a' ? na : d.win === 'b' ? nb : '';
   const rows = m.lines.map((l) => {
     const mid = middleText(l);
-    return html`<tr data-key="${`kl-${m.id}-${l.index}`}"${l.auto === 'none' ? html` class="mute"` : ''}><th scope="row">${l.label}</th><td class="kom-ath">${athleteCell(ctx, m, l, 'a')}</td><td class="c">${winButton(ctx, m, l, 'a')}</td><td class="c kom-mid"><b>${mid.score}</b>${mid.note ? html`<br><span class="mute small">${mid.note}</span>` : ''}</td><td class="c">${winButton(ctx, m, l, 'b')}</td><td class="kom-ath">${athleteCell(ctx, m, l, 'b')}</td></tr>`;
+    return versioned(html`<tr data-key="${`kl-${m.id}-${l.index}`}"${l.auto === 'none' ? html` class="mute"` : ''}><th scope="row">${l.label}</th><td class="kom-ath">${athleteCell(ctx, m, l, 'a')}</td><td class="c">${winButton(ctx, m, l, 'a')}</td><td class="c kom-mid"><b>${mid.score}</b>${mid.note ? html`<br><span class="mute small">${mid.note}</span>` : ''}</td><td class="c">${winButton(ctx, m, l, 'b')}</td><td class="kom-ath">${athleteCell(ctx, m, l, 'b')}</td></tr>`, shown);
   });
   const t = m.totals;
   const tie = d.win && d.why ? html`<p>${`Победы поровну — встреча решена ${d.why}.`}</p>` : '';

@@ -1,4 +1,5 @@
 // The team event as this window reads it now, and writes of team data with their refusals said.
+import { redrawAll } from '../competition';
 import { JE, render, settings, state, store, toast, type Category, type EngineApi, type Settings } from '../foundation';
 
 export type TeamEvent = ReturnType<EngineApi['teamEvent']>;
@@ -16,6 +17,12 @@ export function currentEvent(): TeamEvent {
 /** The team matches on the mats as categories, for the category list and the mat queues. */
 export function teamCats(): readonly Category[] {
   return currentEvent().pseudo;
+}
+
+/** After a refused write: every part drawn again, so the fields show what is stored. */
+function redraw(): void {
+  redrawAll();
+  render();
 }
 
 /** The stored settings as an editor copies them (the effective ones before the first save). */
@@ -36,12 +43,12 @@ export async function writeTeams(teams: Record<string, unknown>, what: string, d
     ]);
   } catch (e) {
     toast(`${what}: ${e instanceof Error ? e.message : String(e)}`, 6000);
-    render();
+    redraw();
     return false;
   }
   if (!applied) {
     toast(`${what}: ${NOT_TAKEN}.`, 6000);
-    render();
+    redraw();
   }
   return applied;
 }
@@ -52,13 +59,13 @@ export async function writeMatch(w: MatchWrite, what: string): Promise<boolean> 
     const r = store().set('cats', w.doc.id, w.doc as unknown as Category);
     if (!r.applied) {
       toast(`${what}: ${NOT_TAKEN}.`, 6000);
-      render();
+      redraw();
       return false;
     }
     await r;
   } catch (e) {
     toast(`${what}: ${e instanceof Error ? e.message : String(e)}`, 6000);
-    render();
+    redraw();
     return false;
   }
   if (w.finished) toast(w.finished, 6000);
