@@ -3,7 +3,7 @@ import type { Athlete, BoutResult, Category, Settings } from '../../model/docume
 import { DEFAULT_SETTINGS } from '../presets';
 import { seededRandom } from '../competition/seeding';
 import {
-  WHY_CLEAN, WHY_HEAVIEST, WHY_QUALITY, WHY_TECH, WHY_TIME, chooseAthlete, decide, drawTeams, fromPseudoCategory, kindOfWin, lineViews, manualDraw,
+  WHY_CLEAN, WHY_HEAVIEST, WHY_QUALITY, WHY_TECH, WHY_TIME, chooseAthlete, clubCount, decide, eligible, drawTeams, fromPseudoCategory, kindOfWin, lineViews, manualDraw,
   reopenMatch, spreadMatches, teamEvent, teamMatchDocId, teamWeights, toggleWin, type LineView, type TeamSettings,
 } from './index';
 
@@ -200,5 +200,23 @@ describe('sambo quality points', () => {
     expect(l[0]).toMatchObject({ kind: 'pts', techA: 2, techB: 2, quality: 2 });
     const clean = lineViews(['50'], null, null, [{ aId: 'x', bId: 'y', win: 'b', res: res('x', 'y', 'b', 'sub') }], {}, s);
     expect(clean[0]).toMatchObject({ kind: 'sub', quality: 4 });
+  });
+});
+
+describe('readings kept per collection', () => {
+  it('counts clubs and finds the eligible again for a new athletes collection, and alike for two equal settings objects', () => {
+    const s = settingsOf({});
+    const one = byId([ath('Альфа', '50'), ath(' альфа ', '55'), ath('Бета', '50')]);
+    expect([clubCount(one, 'Альфа'), clubCount(one, 'Бета'), clubCount(one, 'Гамма')]).toEqual([2, 1, 0]);
+    const added = ath('Альфа', '50');
+    const two = { ...one, [added.id]: added };
+    expect(clubCount(two, 'Альфа')).toBe(3);
+    expect(clubCount(one, 'Альфа')).toBe(2);
+    expect(eligible(one, s, 'Альфа', '50')).toHaveLength(1);
+    expect(eligible(two, s, 'Альфа', '50')).toHaveLength(2);
+    // Another settings object of the same content reads the same, and leaves the first one's index in place.
+    const copy = { ...s };
+    expect(eligible(two, copy, 'Альфа', '50').map((a) => a.id)).toEqual(eligible(two, s, 'Альфа', '50').map((a) => a.id));
+    expect(eligible(two, s, 'Альфа', '50')).toBe(eligible(two, s, 'Альфа', '50'));
   });
 });
