@@ -13,7 +13,7 @@ export const TEXT_DRAW_FIRST = 'Сначала проведите жребий �
 export const TEXT_NONE_READY = 'Пока нет встреч, готовых к проведению';
 const MIN_ROWS = 12;
 /** Column widths, mirrored; the names take the rest. */
-const COLS = html`<colgroup>${[24, 40, 0, 48, 64, 32, 100, 32, 64, 48, 0, 40, 24].map((w) => (w ? html`<col style="${`width:${w}px`}">` : html`<col>`))}</colgroup>`;
+const COLS = html`<colgroup>${[24, 42, 0, 58, 84, 34, 104, 34, 84, 58, 0, 42, 24].map((w) => (w ? html`<col style="${`width:${w}px`}">` : html`<col>`))}</colgroup>`;
 
 function dateText(s: EffectiveSettings): string {
   const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(s.date ?? ''));
