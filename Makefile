@@ -12,7 +12,7 @@ JOBS     ?= $(shell nproc)
 # make test builds at a lower priority, so that the tests running beside the compilers keep pace.
 NICE     ?=
 
-.PHONY: deps build native asan tsa client zal run test test-cpp test-js test-unit test-server test-e2e lint bench clean
+.PHONY: deps build native asan tsa client zal run test test-cpp test-js test-unit test-server test-e2e test-rehearsal lint bench clean
 
 deps:
 	@scripts/install-deps
@@ -65,7 +65,11 @@ test-server: asan client
 test-e2e: asan client
 	@$(TEST_ENV) npm run --silent --if-present test:e2e
 
-test-js: test-unit test-server test-e2e
+# A short tournament day played end to end (bench/rehearsal), beside the other suites.
+test-rehearsal: asan client
+	@$(TEST_ENV) npm run --silent test:rehearsal
+
+test-js: test-unit test-server test-e2e test-rehearsal
 
 # The suites side by side in two rounds: the checks, the builds (at a lower priority) and the unit
 # tests; then the tests of the sanitizer build. The browser tests never run beside the compilers,
@@ -73,7 +77,7 @@ test-js: test-unit test-server test-e2e
 # ends; -k runs every suite of a round even when one fails.
 test: deps
 	@$(MAKE) --no-print-directory -k -j 5 --output-sync=target NICE="nice -n 10" lint tsa asan client test-unit
-	@$(MAKE) --no-print-directory -k -j 3 --output-sync=target test-cpp test-server test-e2e
+	@$(MAKE) --no-print-directory -k -j 4 --output-sync=target test-cpp test-server test-e2e test-rehearsal
 
 bench: native
 	@cmake --build $(NATIVE) --target hall_bench_lock -j $(JOBS)

@@ -54,7 +54,7 @@ export default tseslint.config(
   },
   {
     // Browser tests and benchmarks run functions inside the page.
-    files: ['tests/e2e/**', 'bench/client-sync.bench.mjs', 'bench/screens.bench.mjs', 'bench/documents.bench.mjs', 'bench/judges.bench.mjs', 'bench/panel.bench.mjs', 'bench/boards.bench.mjs', 'bench/ads.bench.mjs', 'bench/info.bench.mjs'],
+    files: ['tests/e2e/**', 'bench/client-sync.bench.mjs', 'bench/screens.bench.mjs', 'bench/documents.bench.mjs', 'bench/judges.bench.mjs', 'bench/panel.bench.mjs', 'bench/boards.bench.mjs', 'bench/ads.bench.mjs', 'bench/info.bench.mjs', 'bench/rehearsal/**'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
   {
