@@ -31,7 +31,7 @@ export function readDataFile(file) {
 const FINAL = new Set(['done', 'bye', 'void']);
 
 /** Checks of the day; each { name, ok, detail }. */
-export async function checkDay({ dataFile, files, journal }) {
+export async function checkDay({ dataFile, files, journal, events = [] }) {
   const E = await loadEngine();
   const data = readDataFile(dataFile);
   const eff = E.effectiveSettingsOf(data.settings, null);
@@ -52,28 +52,41 @@ export async function checkDay({ dataFile, files, journal }) {
       if (m.res) results++;
     }
   }
+  // Each bout committed once: a second, different result of one bout means the first was lost
+  // and the bout fought again.
   const commits = new Map();
   for (const w of journal.writes) {
-    for (const [cat, match, at] of w.acks) {
-      const k = `${cat}/${match}`;
-      if (!commits.has(k)) commits.set(k, new Set());
-      commits.get(k).add(at);
+    for (const a of w.acks) {
+      const k = `${a[0]}/${a[1]}`;
+      if (!commits.has(k)) commits.set(k, new Map());
+      if (!commits.get(k).has(a[2])) commits.get(k).set(a[2], { ack: a, t: w.t });
     }
   }
-  const twice = [...commits].filter(([, ats]) => ats.size > 1).map(([k, ats]) => `${k} ×${ats.size}`);
+  const when = (t) => {
+    const first = events[0]?.t ?? t;
+    const near = events.filter((e) => Math.abs(e.t - t) < 15_000).map((e) => `${e.what} at ${((e.t - first) / 1000).toFixed(1)} s`);
+    return `${((t - first) / 1000).toFixed(1)} s${near.length ? ` (${near.join(', ')})` : ''}`;
+  };
+  const twice = [...commits]
+    .filter(([, ats]) => ats.size > 1)
+    .map(([k, ats]) => `${k} committed ${ats.size} times, acknowledged at ${[...ats.values()].map((x) => when(x.t)).join(' and ')}`);
   add('every bout has exactly one result', [...undecided, ...twice], `${results} results in ${cats.length} categories`);
   add('no bout is left on a mat', Object.keys(data.tatami).map((id) => `tatami/${id}`));
 
   // Every result a panel saw acknowledged is in the data file as it was sent.
   const lost = [];
-  const acked = new Map();
-  for (const w of journal.writes) for (const a of w.acks) acked.set(`${a[0]}/${a[1]}`, a);
-  for (const [k, [cat, match, at, win, aId, bId]] of acked) {
+  let acked = 0;
+  for (const [k, ats] of commits) {
+    const [cat, match] = k.split('/');
     const res = data.cats[cat]?.matches?.find((m) => m.id === match)?.res;
-    if (!res) lost.push(`${k} missing`);
-    else if (res.at !== at || res.win !== win || res.aId !== aId || res.bId !== bId) lost.push(`${k} differs`);
+    for (const { ack, t } of ats.values()) {
+      acked++;
+      const [, , at, win, aId, bId] = ack;
+      if (!res) lost.push(`${k} missing (acknowledged at ${when(t)})`);
+      else if (res.at !== at || res.win !== win || res.aId !== aId || res.bId !== bId) lost.push(`${k} as acknowledged at ${when(t)}`);
+    }
   }
-  add('every acknowledged result is in the data file', lost, `${acked.size} acknowledged results`);
+  add('every acknowledged result is in the data file', lost, `${acked} acknowledged results`);
 
   // Places: the site data and the results table name the places the engine computes from the
   // stored categories (athletes told apart by name and date of birth).

@@ -182,6 +182,9 @@ function panelState(page, mat) {
 async function fightMat(dev, mat, day) {
   let fought = 0;
   let idle = 0;
+  // A press or click the page has not answered is made again; a mat stuck a minute in one state stops the day.
+  let same = { k: '', since: Date.now() };
+  const settle = (fn, arg) => dev.page.waitForFunction(fn, arg, { timeout: 5_000, polling: 20 }).then(() => true, () => false);
   for (;;) {
     const page = dev.page;
     const st = await panelState(page, mat).catch(() => null);
@@ -189,6 +192,9 @@ async function fightMat(dev, mat, day) {
       await sleep(200);
       continue;
     }
+    const k = `${st.board?.bout}|${st.board?.phase}|${st.call}|${st.left}`;
+    if (k !== same.k) same = { k, since: Date.now() };
+    else if (Date.now() - same.since > 60_000) throw new Error(`mat ${mat} stuck for a minute: ${JSON.stringify(st)}`);
     if (st.board && st.board.phase === 'ready') {
       await page.keyboard.press('Space');
       if (fought % 3 === 1) await page.keyboard.press(strength(st.board.a) > strength(st.board.b) ? 'm' : 'x');
@@ -196,21 +202,24 @@ async function fightMat(dev, mat, day) {
       continue;
     }
     if (st.board && (st.board.phase === 'live' || st.board.phase === 'paused')) {
-      if (st.board.phase === 'paused') await dev.page.keyboard.press('Space');
-      await dev.page.keyboard.press(strength(st.board.a) > strength(st.board.b) ? 'z' : 'n');
-      await dev.page.waitForFunction((m) => window.__judo.state.tatami[`t${m}`]?.phase === 'end', mat, { timeout: 10_000, polling: 20 });
+      if (st.board.phase === 'paused') await page.keyboard.press('Space');
+      await page.keyboard.press(strength(st.board.a) > strength(st.board.b) ? 'z' : 'n');
+      await settle((m) => window.__judo.state.tatami[`t${m}`]?.phase === 'end', mat);
       continue;
     }
     if (st.board && st.board.phase === 'end') {
-      await dev.page.click('[data-act="commit"]', { timeout: 10_000 });
-      await dev.page.waitForFunction(
-        ([m, k]) => {
-          const s = window.__judo.state.tatami[`t${m}`];
-          return !s || `${s.catId}|${s.matchId}` !== k;
-        },
-        [mat, st.board.bout],
-        { timeout: 10_000, polling: 20 },
-      );
+      if (!(await page.click('[data-act="commit"]', { timeout: 5_000 }).then(() => true, () => false))) continue;
+      // The panel calls the next pair at once; a panel still showing the bout just recorded is
+      // waited for a while before its timekeeper would press again.
+      const gone = ([m, b]) => {
+        const s = window.__judo.state.tatami[`t${m}`];
+        return !s || `${s.catId}|${s.matchId}` !== b;
+      };
+      if (!(await settle(gone, [mat, st.board.bout]))) {
+        const healed = await dev.page.waitForFunction(gone, [mat, st.board.bout], { timeout: 20_000, polling: 50 }).then(() => true, () => false);
+        day.note(`panel ${mat} ${healed ? 'showed the recorded bout for more than 5 s' : 'still shows the recorded bout after 25 s'}: ${st.board.bout}`);
+        if (!healed) continue;
+      }
       fought++;
       day.done++;
       await day.afterBout();
@@ -218,12 +227,13 @@ async function fightMat(dev, mat, day) {
     }
     if (st.board && st.board.phase === 'decision') throw new Error(`mat ${mat}: a bout waits for a decision: ${st.board.bout}`);
     if (st.call) {
-      await dev.page.click('#pnlQueue [data-act="load"]', { timeout: 10_000 });
-      await dev.page.waitForFunction((m) => !!window.__judo.state.tatami[`t${m}`], mat, { timeout: 10_000, polling: 20 });
+      if (await page.click('#pnlQueue [data-act="load"]', { timeout: 5_000 }).then(() => true, () => false)) {
+        await settle((m) => !!window.__judo.state.tatami[`t${m}`], mat);
+      }
       continue;
     }
     if (st.left === 0) return fought;
-    if (++idle % 100 === 0) console.log(`  mat ${mat}: nothing to call, ${st.left} bouts left${st.offline ? ' (offline)' : ''}`);
+    if (++idle % 100 === 0) day.log(`  mat ${mat}: nothing to call, ${st.left} bouts left${st.offline ? ' (offline)' : ''}`);
     await sleep(100);
   }
 }
@@ -292,7 +302,9 @@ export async function runRehearsal(o = {}) {
     log(`  [${((Date.now() - t0) / 1000).toFixed(0)} s] ${what}`);
   };
   try {
-    const [bPanels, bBoards, bOthers] = [await launch(), await launch(), await launch()];
+    // Panels in one browser, the scoreboards in two, everything else in a fourth: one browser
+    // process drawing many windows would itself be the slowest part of the hall.
+    const [bPanels, bBoards, bBoards2, bOthers] = [await launch(), await launch(), await launch(), await launch()];
     const main = await openDevice(bOthers, `${hall.url}/#turnir`, { journal, role: 'secretariat' });
     const kgOf = await writeRoster(main.page, opt.mats, opt.athletes);
     // The server computer records itself as the main computer once there is a tournament.
@@ -345,10 +357,10 @@ export async function runRehearsal(o = {}) {
       await grant(main.page, p, `tatami-${m}`);
       await p.page.waitForSelector('#pnlQueue', { timeout: 30_000 });
       panels.push(p);
-      tablos.push(await openDevice(bBoards, `${hall.url}/#tablo-${m}`, { journal, role: 'tablo', mat: m, viewport: { width: 1920, height: 1080 } }));
+      tablos.push(await openDevice(m % 2 ? bBoards : bBoards2, `${hall.url}/#tablo-${m}`, { journal, role: 'tablo', mat: m, viewport: { width: 1920, height: 1080 } }));
       others.push(await openDevice(bOthers, `${hall.url}/#ruk-${m}`, { journal, role: 'ruk', mat: m }));
     }
-    for (const r of ['#info-1', '#info-2']) others.push(await openDevice(bBoards, `${hall.url}/${r}`, { journal, role: 'info', viewport: { width: 1920, height: 1080 } }));
+    for (const r of ['#info-1', '#info-2']) others.push(await openDevice(bOthers, `${hall.url}/${r}`, { journal, role: 'info', viewport: { width: 1920, height: 1080 } }));
     others.push(await openDevice(bOthers, `${hall.url}/#glavsud`, { journal, role: 'glavsud' }));
     const award = await openDevice(bOthers, `${relay.url}/#nagrada`, { journal, role: 'nagrada' });
     await grant(main.page, award, 'nagrada');
@@ -365,6 +377,8 @@ export async function runRehearsal(o = {}) {
     let outage = Promise.resolve();
     const day = {
       done: 0,
+      log,
+      note,
       async midBout(dev, mat) {
         // One panel is reloaded in the middle of a bout: it comes back to the bout as the server holds it.
         if (!reloaded && opt.reloadPanel && mat === 1 && day.done >= 3) {
@@ -512,7 +526,9 @@ export async function runRehearsal(o = {}) {
       load: os.loadavg(),
       reportBuilt,
     };
-    const checks = await checkDay({ dataFile: hall.dataFile, files, journal, reportBuilt });
+    // What the pages noted, for a look after the run.
+    fs.writeFileSync(path.join(out, 'journal.json'), JSON.stringify({ events, writes: journal.writes, keys: journal.keys, drawn: journal.drawn, errors: journal.errors }));
+    const checks = await checkDay({ dataFile: hall.dataFile, files, journal, events });
     if (figures.tablo.first) {
       const grew = figures.tablo.last.heapMb / figures.tablo.first.heapMb - 1;
       checks.push({ name: 'a scoreboard holds no more memory after the day than after the first category (within 20 %)', ok: grew <= 0.2, detail: `${(grew * 100).toFixed(0)} %` });
