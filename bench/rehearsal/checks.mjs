@@ -129,6 +129,38 @@ export async function checkDay({ dataFile, files, journal, events = [] }) {
   add('places in the site data equal the places computed from the stored categories', differ(computed, siteRows), `${siteRows.length} placed athletes`);
   add('places in the results table equal the places computed from the stored categories', differ(computed, table), `${table.length} rows`);
 
+  // The report set counts what the stored documents hold.
+  if (files.report) {
+    const text = fs
+      .readFileSync(files.report, 'utf8')
+      .replace(/<style[\s\S]*?<\/style>|<script[\s\S]*?<\/script>/g, ' ')
+      .replace(/<[^>]+>/g, ' ')
+      .replace(/&nbsp;|&#160;/g, ' ')
+      .replace(/\s+/g, ' ');
+    const list = E.categoryList(data.athletes, data.cats, eff);
+    let done = 0;
+    for (const c of cats) {
+      const r = E.resolver(c, eff);
+      done += r.bouts.filter((b) => r.st[b.id].status === 'done').length;
+    }
+    const weighed = Object.values(data.athletes).filter((a) => typeof a.kg === 'number').length;
+    const want = [
+      ['bouts fought', /Схваток проведено (\d+) из (\d+)/, [done, done]],
+      // "(со схватками — N)" is shown only when some category has a single athlete.
+      ['categories', /Весовых категорий (\d+)(?: \(со схватками — (\d+)\))?/, [list.length, list.filter((c) => c.roster.length > 1).length]],
+      ['participants', /Всего участников (\d+)/, [weighed]],
+    ];
+    const wrong = [];
+    const seen = [];
+    for (const [what, re, nums] of want) {
+      const m = re.exec(text);
+      if (!m) wrong.push(`${what}: not found`);
+      else if (m.slice(1).map((x, i) => Number(x ?? m[i])).join('/') !== nums.join('/')) wrong.push(`${what}: ${m.slice(1).join('/')} instead of ${nums.join('/')}`);
+      else seen.push(`${what} ${nums.join('/')}`);
+    }
+    add("the report set's counts match the stored documents", wrong, seen.join(', '));
+  }
+
   // The other documents of the day exist and are not empty.
   const empty = Object.entries(files)
     .filter(([, f]) => !f || !fs.existsSync(f) || fs.statSync(f).size === 0)

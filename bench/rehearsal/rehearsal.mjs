@@ -451,8 +451,16 @@ export async function runRehearsal(o = {}) {
     await p.waitForFunction(() => window.__judo.ui.route === 'otchet');
     await sleep(300);
     const reportBuilt = !(await p.$('#view [data-placeholder]'));
-    if (reportBuilt) note('report set screen found: its documents are not yet made by the rehearsal');
-    else note('report set: the screen is not built yet (placeholder)');
+    if (reportBuilt) {
+      // The full report set as one file: the print frame the page makes holds it whole.
+      await p.evaluate(() => document.querySelectorAll('iframe.doc-print-frame').forEach((f) => f.remove()));
+      await p.waitForSelector('[data-act="docPrintAll"]');
+      await p.click('[data-act="docPrintAll"]');
+      const frame = await p.waitForSelector('iframe.doc-print-frame', { state: 'attached', timeout: 60_000 });
+      files.report = path.join(out, (await frame.getAttribute('data-file')) || 'polnyy-otchet.html');
+      fs.writeFileSync(files.report, (await frame.getAttribute('srcdoc')) ?? '');
+      note('report set made');
+    } else note('report set: the screen is not built yet (placeholder)');
     await p.evaluate(() => (location.hash = '#istoriya'));
     await p.waitForSelector('[data-act="histSave"]');
     await p.click('[data-act="histSave"]');

@@ -5,7 +5,8 @@ import { defineConfig } from 'vitest/config';
 export default defineConfig({
   test: {
     include: ['tests/rehearsal/**/*.test.ts'],
-    testTimeout: 300_000,
+    // A hang, not a speed, is what the limit catches: the day takes about 1.5 min alone, far longer on a busy machine.
+    testTimeout: 600_000,
     hookTimeout: 60_000,
     pool: 'forks',
   },
