@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { CHROMIUM, LAUNCH_ARGS } from '../../tests/e2e/chromium.mjs';
-import { checkDay } from './checks.mjs';
+import { checkDay, readDataFile } from './checks.mjs';
 import { startFeed, writeKey } from './feed.mjs';
 import { grant, newJournal, openDevice, waitApp } from './pages.mjs';
 import { startRelay } from './relay.mjs';
@@ -521,7 +521,8 @@ export async function runRehearsal(o = {}) {
     const figures = {
       wallS: wall / 1000,
       fightS: (fightEnd - fightStart) / 1000,
-      bouts: fought.reduce((a, b) => a + b, 0),
+      // Bouts as the data file holds their results (a press the driver timed out on still counts).
+      bouts: Object.values(readDataFile(hall.dataFile).cats).reduce((n, c) => n + (c.matches ?? []).filter((m) => m.res).length, 0),
       categories: cats.length,
       busiestMinute: { index: busiest, writes: perMinute.get(busiest) ?? 0, followed: fanWrites, missedArrivals },
       fanoutMs: { p50: pct(fanout, 50), p99: pct(fanout, 99), max: Math.max(...fanout), n: fanout.length },
