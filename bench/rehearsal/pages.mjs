@@ -99,6 +99,9 @@ export async function openDevice(browser, url, { journal, role = 'page', mat = 0
   await context.exposeFunction('__rhKey', (k) => journal.keys.push(k));
   await context.exposeFunction('__rhDrawn', (d) => journal.drawn.push(d));
   await context.addInitScript(instrument, { keySrc: writeKey.toString(), mat, role });
+  // The limits only catch a hang: on a busy machine the page alone takes far longer to load than usual.
+  context.setDefaultTimeout(120_000);
+  context.setDefaultNavigationTimeout(120_000);
   const page = await context.newPage();
   const where = `${role}${mat ? ` ${mat}` : ''} (${url.replace(/^http:\/\/[^/]+/, '')})`;
   page.on('pageerror', (e) => journal.errors.push(`${where}: ${e.message}`));
