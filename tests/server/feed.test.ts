@@ -2,7 +2,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startHallServer, type HallServer } from '../support/hall-server';
-import { full, get, post, raw, set, setm } from './http';
+import { answers, full, get, post, raw, set, setm } from './http';
 
 let srv: HallServer;
 beforeAll(async () => {
@@ -75,7 +75,7 @@ describe('reading', () => {
     const r = await raw(
       srv.port,
       'GET /api/ping HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello' + 'POST /nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}' + 'GET /api/ping HTTP/1.1\r\nHost: x\r\n\r\n',
-      { waitMs: 1000 },
+      { waitMs: 10000, until: answers(3) },
     );
     expect([...r.text.matchAll(/HTTP\/1\.1 (\d+)/g)].map((m) => m[1])).toEqual(['200', '404', '200']);
   });

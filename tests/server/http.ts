@@ -79,11 +79,14 @@ export async function full(port: number): Promise<any> {
   return (await get(port, '/api/changes?since=-1')).json.full;
 }
 
-/** Sends raw bytes and collects everything until the server closes or the time runs out. */
+/**
+ * Sends raw bytes and collects everything until the server closes, `until` holds for what has
+ * arrived, or the time runs out.
+ */
 export function raw(
   port: number,
   data: string | Buffer,
-  opts: { waitMs?: number; from?: string; endAfterWrite?: boolean } = {},
+  opts: { waitMs?: number; from?: string; endAfterWrite?: boolean; until?: (text: string) => boolean } = {},
 ): Promise<{ text: string; closed: boolean }> {
   return new Promise((resolve) => {
     const sock = net.connect({ host: '127.0.0.1', port, localAddress: opts.from });
@@ -98,7 +101,10 @@ export function raw(
     };
     const timer = setTimeout(() => finish(false), opts.waitMs ?? 2000);
     sock.setEncoding('utf8');
-    sock.on('data', (d: string) => (text += d));
+    sock.on('data', (d: string) => {
+      text += d;
+      if (opts.until?.(text)) finish(false);
+    });
     sock.on('close', () => finish(true));
     sock.on('error', () => finish(true));
     sock.write(data, () => {
@@ -108,3 +114,17 @@ export function raw(
 }
 
 export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+/** For raw's `until`: true once `n` whole answers (head and Content-Length body) have arrived. */
+export const answers = (n: number) => (text: string) => {
+  let at = 0;
+  for (let i = 0; i < n; i++) {
+    const end = text.indexOf('\r\n\r\n', at);
+    if (end < 0) return false;
+    const length = Number(/content-length: *(\d+)/i.exec(text.slice(at, end))?.[1] ?? 0);
+    at = end + 4 + length;
+    // Counted in characters: meant for answers in ASCII.
+    if (text.length < at) return false;
+  }
+  return true;
+};

@@ -1,7 +1,7 @@
 import net from 'node:net';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startHallServer, type HallServer } from '../support/hall-server';
-import { full, get, raw, set, sleep } from './http';
+import { answers, full, get, raw, set, sleep } from './http';
 
 let srv: HallServer;
 beforeAll(async () => {
@@ -60,7 +60,7 @@ test('keep-alive serves several requests on one connection, and Expect: 100-cont
     'GET /api/ping HTTP/1.1\r\nHost: x\r\n\r\n' +
       `POST /api/set HTTP/1.1\r\nHost: x\r\nContent-Length: ${body.length}\r\n\r\n${body}` +
       'GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n',
-    { waitMs: 1000 },
+    { waitMs: 10000, until: answers(3) },
   );
   const statuses = [...r.text.matchAll(/HTTP\/1\.1 (\d+)/g)].map((m) => m[1]);
   expect(statuses).toEqual(['200', '200', '404']);
