@@ -80,7 +80,7 @@ test: deps
 	@$(MAKE) --no-print-directory -k -j 4 --output-sync=target test-cpp test-server test-e2e test-rehearsal
 
 bench: native
-	@cmake --build $(NATIVE) --target hall_bench_lock -j $(JOBS)
+	@cmake --build $(NATIVE) --target hall_bench_lock bench_minimal_poll -j $(JOBS)
 	@HALL_SERVER=$(abspath $(NATIVE)/hall-server/server-zala) bench/run
 
 clean:
