@@ -2,6 +2,7 @@
 // ways to answer. The transport (plain or encrypted, or a test's fake) stays behind it.
 #pragma once
 
+#include "poll_room.hpp"
 #include "reply.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -66,6 +67,15 @@ public:
     virtual asio::awaitable<bool> send(Reply reply) = 0;
     // Sends a part of a file, in pieces. False when the connection failed or the file ran short.
     virtual asio::awaitable<bool> send_file(FilePart part) = 0;
+
+    // The waiting room of the connection's event loop, when the connection can take an answer
+    // built once for many (plain HTTP/1.1 kept open, nothing left unread); nullptr otherwise.
+    virtual PollRoom* poll_room() { return nullptr; }
+    // Writes what the socket takes of a ready answer at once (PollRoom::WriteNow).
+    virtual size_t write_now(const std::string&) { return PollRoom::npos; }
+    // Sends the rest of a ready answer of which `written` bytes went out (npos: the connection
+    // failed) and counts it as this request's answer.
+    virtual asio::awaitable<bool> send_ready(ReadyAnswer, size_t) { co_return false; }
 };
 
 }  // namespace zal

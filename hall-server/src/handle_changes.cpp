@@ -33,21 +33,43 @@ public:
 asio::awaitable<void> changes(ServerContext& ctx, Exchange& ex) {
     std::int64_t since = parse_since(ex.req.query);
     auto deadline = std::chrono::steady_clock::now() + kWait;
-    auto waiter = std::make_shared<TimerWaiter>(ex.executor());
+    // On the hall's own loops the poll waits in the loop's room; elsewhere on a timer of its own.
+    PollRoom* room = ex.poll_room();
+    std::shared_ptr<TimerWaiter> waiter;
+    if (!room) waiter = std::make_shared<TimerWaiter>(ex.executor());
     FeedView view;
     std::optional<std::uint64_t> epoch;
-    for (;;) {
-        {
+    for (bool first = true;; first = false) {
+        std::optional<PollRoom::Ticket> ticket;
+        PollRoom::WriteNow write_now;
+        if (room) write_now = [&ex](const std::string& text) { return ex.write_now(text); };
+        // The usual case, a device one poll after the other, parks without the single lock.
+        if (room && first) ticket = room->park_current(since, deadline, write_now);
+        if (ticket) {
+            epoch = (*ticket)->epoch;
+        } else {
             Hall::Lock lock(ctx.hall);
             if (!epoch) epoch = ctx.hall.notice_epoch();
             // Saving that starts or stops failing ends the wait too: every device learns it now.
             if (ctx.hall.rev() != since || ctx.hall.notice_epoch() != *epoch ||
                 std::chrono::steady_clock::now() >= deadline) {
-                ctx.hall.remove_waiter(waiter);
+                if (waiter) ctx.hall.remove_waiter(waiter);
                 view = take_feed(ctx.hall, since, false);
                 break;
             }
-            ctx.hall.add_waiter(waiter);
+            if (room) {
+                ticket = room->park(ctx.hall, since, *epoch, deadline, std::move(write_now));
+            } else {
+                ctx.hall.add_waiter(waiter);
+            }
+        }
+        if (ticket) {
+            auto [ready, written] = co_await room->wait(*ticket);
+            if (ready) {
+                co_await ex.send_ready(std::move(ready), written);
+                co_return;
+            }
+            continue;
         }
         waiter->timer.expires_at(deadline);
         co_await waiter->timer.async_wait(asio::as_tuple(asio::use_awaitable));

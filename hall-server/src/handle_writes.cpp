@@ -11,9 +11,11 @@ Reply write_reply(ServerContext& ctx, const Request& req, std::string_view body,
     std::vector<Item> items;
     if (!parse_items(body, batch, items)) return json_reply(400, R"({"error":"bad request"})");
     if (any_oversized(items)) return json_reply(413, R"({"error":"size"})");
-    auto outcome = apply_writes(ctx.hall, Requester{req.local, req.dev}, items);
+    auto outcome = apply_writes(ctx.hall, Requester{req.local, req.dev}, items, true);
     // The server is stopping: the device sends it again, to the server that comes next.
     if (outcome.closed) return json_reply(503, R"({"error":"closing"})", true);
+    // Refused in part: the applied part wakes the devices at once.
+    if (!batch && (outcome.crowded || !outcome.denied.empty())) wake_all(outcome.to_wake);
     if (!batch && outcome.crowded) return json_reply(413, R"({"error":"devices"})");
     if (!batch && !outcome.denied.empty()) return json_reply(403, R"({"error":"no access"})");
     std::string out = "{\"ok\": true, \"rev\": " + std::to_string(outcome.rev) + ", \"denied\": [";
@@ -25,7 +27,13 @@ Reply write_reply(ServerContext& ctx, const Request& req, std::string_view body,
     // A write is held in memory whatever the disk does; the device is told when it is not saved.
     append_save(out, outcome.save);
     out += "}";
-    return json_reply(200, std::move(out));
+    Reply r = json_reply(200, std::move(out));
+    // The writer hears first: the waiting devices are woken once its answer is out (or failed).
+    if (!outcome.to_wake.empty()) {
+        auto waiters = std::make_shared<std::list<std::shared_ptr<Waiter>>>(std::move(outcome.to_wake));
+        r.hold = std::shared_ptr<void>(waiters.get(), [waiters](void*) mutable { wake_all(*waiters); });
+    }
+    return r;
 }
 
 }  // namespace

@@ -54,9 +54,7 @@ bool open_acceptor(tcp::acceptor& acc, int port, std::string& error) {
 asio::awaitable<void> HttpServer::Impl::accept(
     tcp::acceptor& from, std::function<void(tcp::socket, const asio::ip::address&)> serve) {
     for (;;) {
-        // Each connection runs on a strand of its own.
-        tcp::socket socket(asio::make_strand(io));
-        auto [ec] = co_await from.async_accept(socket, kUseTuple);
+        auto [ec, socket] = co_await from.async_accept(take_loop(), kUseTuple);
         if (ec == asio::error::operation_aborted) co_return;
         if (ec) {
             // Out of descriptors or a similar passing trouble: wait a moment and go on.
@@ -99,11 +97,17 @@ void HttpServer::start() {
                        }),
                        asio::detached);
     }
-    for (int i = 0; i < impl_->threads; ++i) {
-        impl_->workers.emplace_back([this] {
+    for (auto& loop : impl_->loops) {
+        auto room = std::make_shared<PollRoom>(loop->get_executor(), impl_->ctx.hall, impl_->ctx.ready_answers,
+                                               impl_->ctx.recovered);
+        impl_->rooms.push_back(room);
+        impl_->workers.emplace_back([this, &io = *loop, room = room.get()] {
+            PollRoom::set_here(room);
+            // Kept running while it has no connection.
+            auto work = asio::make_work_guard(io);
             for (;;) {
                 try {
-                    impl_->io.run();
+                    io.run();
                     return;
                 } catch (const std::exception& e) {
                     say_error(std::string("Ошибка сервера зала: ") + e.what());

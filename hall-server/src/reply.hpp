@@ -18,6 +18,8 @@ struct Reply {
     bool close = false;           // close the connection after the answer
     bool silent = false;          // close the connection without an answer
     std::function<void()> after;  // runs once the answer has been sent
+    // Let go once the answer has been sent or could not be (whatever it holds runs its end then).
+    std::shared_ptr<void> hold;
 };
 
 inline Reply json_reply(unsigned status, std::string body, bool close = false) {

@@ -5,6 +5,7 @@
 #include "feed.hpp"
 #include "files.hpp"
 #include "media.hpp"
+#include "poll_room.hpp"
 #include "store.hpp"
 
 #include <functional>
@@ -30,6 +31,7 @@ struct ServerContext {
     VideoNames video_names;
     PinAttempts pin_attempts;
     FullStateCache full_state;
+    ReadyAnswers ready_answers;
 
     fs::path video_folder() const { return server_dir / "arhiv" / "video"; }
     fs::path media_folder() const { return server_dir / "reklama"; }

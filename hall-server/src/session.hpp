@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,44 @@ private:
                 if (wec && wec != http::error::need_buffer) co_return false;
             } while (left > 0);
             must_close = closing;
+            co_return true;
+        }
+
+        PollRoom* poll_room() override {
+            if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+                if (version_ == 11 && keep_alive_ && body_done() && !answered) return PollRoom::here();
+            }
+            return nullptr;
+        }
+
+        size_t write_now(const std::string& text) override {
+            if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+                auto& socket = s_.lowest().socket();
+                error_code ec;
+                socket.non_blocking(true, ec);
+                size_t n = socket.write_some(asio::buffer(text), ec);
+                if (ec == asio::error::would_block || ec == asio::error::try_again) return 0;
+                return ec ? PollRoom::npos : n;
+            }
+            return PollRoom::npos;
+        }
+
+        asio::awaitable<bool> send_ready(ReadyAnswer text, size_t written) override {
+            if (answered) co_return false;
+            answered = true;
+            if (written == PollRoom::npos) {
+                must_close = true;
+                co_return false;
+            }
+            if (written < text->size()) {
+                s_.lowest().expires_after(kTransfer);
+                auto [ec, n] = co_await asio::async_write(
+                    s_.stream_, asio::buffer(text->data() + written, text->size() - written), kUseTuple);
+                if (ec) {
+                    must_close = true;
+                    co_return false;
+                }
+            }
             co_return true;
         }
 

@@ -82,7 +82,7 @@ bool any_oversized(const std::vector<Item>& items) {
     return false;
 }
 
-WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<Item>& items) {
+WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<Item>& items, bool wake_later) {
     WriteOutcome outcome;
     Item restored;
     std::vector<DocPtr> archive;
@@ -125,7 +125,11 @@ WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<It
         mirror = hall.archive_mirror();
         if (!archive.empty() && mirror) order = hall.archive_turn();
     }
-    wake_all(waiters);
+    if (wake_later) {
+        outcome.to_wake = std::move(waiters);
+    } else {
+        wake_all(waiters);
+    }
     if (order.owns_lock()) {
         for (const auto& doc : archive) mirror->write(*doc);
     }

@@ -5,6 +5,8 @@
 #include "store.hpp"
 
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +38,14 @@ struct WriteOutcome {
     bool closed = false;   // the server is stopping: nothing was applied
     bool crowded = false;  // a new device record found no room (it is among the denied)
     SaveState save;        // as it stood when the writes were applied
+    // With wake_later: the waiting polls, for the caller to wake (after it has answered the writer).
+    std::list<std::shared_ptr<Waiter>> to_wake;
 };
 
 // Applies the items in order, each checked against the store as it stands (earlier items of the
 // same request already applied). Wakes the waiting polls and mirrors history writes. Takes the
 // single lock itself.
-WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<Item>& items)
-    EXCLUDES(hall.mu);
+WriteOutcome apply_writes(Hall& hall, const Requester& who, const std::vector<Item>& items,
+                          bool wake_later = false) EXCLUDES(hall.mu);
 
 }  // namespace zal
