@@ -4,13 +4,13 @@
 // second record of one id throws, so a forgotten one here is found at once).
 import { html } from '../kit/html';
 import type { ScreenContext } from '../kit/context';
-import { defineRoute, routeRecord, routeTitle } from '../kit/routes';
+import { routeRecord, routeTitle } from '../kit/routes';
 
 /** The bout state of the mat a mat screen shows: it re-renders when that document changes. */
 export const matRead = (ctx: ScreenContext): readonly unknown[] => [ctx.state.tatami[`t${ctx.ui.tat}`]];
 
-export function definePlannedRoutes(): void {
-}
+/** Every screen is built now; a route planned later gets its record here. */
+export function definePlannedRoutes(): void {}
 
 /** The card of a route whose screen is not part of this build. */
 export function placeholderScreen(ctx: ScreenContext) {
