@@ -43,7 +43,11 @@ function ensure(): HTMLElement {
   box.className = 'ad-media';
   barEl = document.createElement('div');
   barEl.className = 'ad-bar';
-  barEl.innerHTML = '<b class="ad-mat"></b><span class="ad-next"></span>';
+  const mat = document.createElement('b');
+  mat.className = 'ad-mat';
+  const next = document.createElement('span');
+  next.className = 'ad-next';
+  barEl.append(mat, next);
   layer.append(box, barEl);
   layer.addEventListener('click', () => onClick());
   document.body.appendChild(layer);
