@@ -1,6 +1,8 @@
 #include "feed.hpp"
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 
 namespace zal {
 
@@ -43,8 +45,20 @@ void append_save(std::string& out, const SaveState& save) {
     out.append(", \"since\": ").append(std::to_string(save.since)).push_back('}');
 }
 
+const std::string& boot_id() {
+    static const std::string id = [] {
+        std::random_device rd;
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%08x%08x", rd(), rd());
+        return std::string(buf);
+    }();
+    return id;
+}
+
 void append_notices(std::string& out, std::int64_t t, const SaveState& save, std::string_view recovered) {
     out.append(", \"t\": ").append(std::to_string(t));
+    out.append(", \"boot\": \"").append(boot_id()).push_back('"');
+    out.append(", \"saved\": ").append(std::to_string(save.saved));
     append_save(out, save);
     if (!recovered.empty()) out.append(", \"recovered\": ").append(recovered);
 }

@@ -30,8 +30,12 @@ std::string feed_text(const FeedView& view, std::int64_t t, std::string_view rec
 
 // While saving fails: ", \"save\": {\"ok\": false, \"error\": …, \"since\": ms}".
 void append_save(std::string& out, const SaveState& save);
-// The members every answer of the feed and the ping end with: the server's clock, then, while
-// there is something to tell, the save state and what the start found in the data file.
+// This start of the server: revisions count anew with each, so a page that holds writes the
+// previous start acknowledged but may not have saved knows to send them again.
+const std::string& boot_id();
+// The members every answer of the feed and the ping end with: the server's clock, the start,
+// the revision the data file holds, then, while there is something to tell, the save state and
+// what the start found in the data file.
 void append_notices(std::string& out, std::int64_t t, const SaveState& save, std::string_view recovered);
 
 // The text of the full state up to the answer's own end ({"rev": R, "full": {...}), built once

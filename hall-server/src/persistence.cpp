@@ -170,11 +170,13 @@ void Persistence::protect(std::string reason) {
 
 std::optional<Persistence::Attempt> Persistence::save(bool only_if_dirty, bool closing) {
     Snapshot snap;
+    std::int64_t rev = 0;
     {
         Hall::Lock lock(hall_);
         if (only_if_dirty && !hall_.dirty()) return std::nullopt;
         if (closing) hall_.set_closed(true);
         snap = hall_.snapshot();
+        rev = hall_.rev();
         hall_.mark_saved();
     }
     Attempt attempt;
@@ -203,6 +205,7 @@ std::optional<Persistence::Attempt> Persistence::save(bool only_if_dirty, bool c
         state.failing = attempt.error.has_value();
         state.error = attempt.error.value_or("");
         state.since = now_ms();
+        state.saved = rev;
         if (hall_.set_save_state(std::move(state))) waiters = hall_.take_waiters();
     }
     wake_all(waiters);

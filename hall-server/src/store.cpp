@@ -118,6 +118,7 @@ void Hall::trim_log() {
 bool Hall::set_save_state(SaveState state) {
     bool flipped = state.failing != save_.failing;
     if (state.failing && save_.failing) state.since = save_.since;
+    if (state.failing) state.saved = save_.saved;
     save_ = std::move(state);
     if (flipped) ++notice_epoch_;
     return flipped;

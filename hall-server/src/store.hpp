@@ -80,6 +80,7 @@ struct SaveState {
     bool failing = false;
     std::string error;      // why the last attempt failed
     std::int64_t since = 0; // server time (ms) of the first failure in a row
+    std::int64_t saved = 0; // the revision whose state the data file holds (0: as loaded)
 };
 
 // Something waiting for the next applied write (a long poll).

@@ -30,7 +30,8 @@ describe('reading', () => {
     expect(r.status).toBe(200);
     expect(r.headers['content-type']).toBe('application/json; charset=utf-8');
     expect(r.headers['cache-control']).toBe('no-store');
-    expect(Object.keys(r.json)).toEqual(['ok', 'port', 'sport', 'addrs', 'local', 't']);
+    expect(Object.keys(r.json)).toEqual(['ok', 'port', 'sport', 'addrs', 'local', 't', 'boot', 'saved']);
+    expect(r.json.boot).toMatch(/^[0-9a-f]{16}$/);
     expect(r.json).toMatchObject({ ok: true, port: srv.port, sport: srv.port + 363, local: true });
     expect(r.json.t).toBeGreaterThanOrEqual(before - 5);
     expect(r.json.addrs.every((a: string) => /^\d+\.\d+\.\d+\.\d+$/.test(a) && !a.startsWith('127.'))).toBe(true);
@@ -84,7 +85,7 @@ describe('reading', () => {
 describe('change feed', () => {
   test('since -1 answers with the full state at once, in collection order', async () => {
     const r = await get(srv.port, '/api/changes?since=-1');
-    expect(Object.keys(r.json)).toEqual(['rev', 'full', 't']);
+    expect(Object.keys(r.json)).toEqual(['rev', 'full', 't', 'boot', 'saved']);
     expect(Object.keys(r.json.full)).toEqual(['meta', 'athletes', 'cats', 'tatami', 'devices', 'grants', 'archive']);
   });
 

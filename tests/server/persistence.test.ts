@@ -6,10 +6,10 @@ import { full, get, set, sleep } from './http';
 
 const COLS = ['meta', 'athletes', 'cats', 'tatami', 'devices', 'grants', 'archive'];
 
-async function waitFor<T>(probe: () => T | undefined, timeoutMs = 5000): Promise<T> {
+async function waitFor<T>(probe: () => T | undefined | Promise<T | undefined>, timeoutMs = 5000): Promise<T> {
   const until = Date.now() + timeoutMs;
   for (;;) {
-    const v = probe();
+    const v = await probe();
     if (v !== undefined) return v;
     if (Date.now() > until) throw new Error('condition not reached');
     await sleep(50);
@@ -71,6 +71,34 @@ describe('saving', () => {
     expect(await srv.stop()).toBe(0);
     expect(JSON.parse(fs.readFileSync(srv.dataFile, 'utf8')).cats.last).toEqual({ n: 1 });
     expect(fs.readdirSync(dir).filter((f) => f.endsWith('.tmp'))).toEqual([]);
+  });
+
+  test('the feed tells which revision the data file holds, and a new start by a new boot id', async () => {
+    const dir = tempDir();
+    let srv = await startHallServer({ dir, page: null });
+    let boot = '';
+    try {
+      const first = (await get(srv.port, '/api/ping')).json;
+      expect(first.saved).toBe(0);
+      boot = first.boot;
+      const { rev } = (await set(srv.port, 'cats', 'c1', { n: 1 })).json;
+      const saved = await waitFor(async () => {
+        const p = (await get(srv.port, '/api/ping')).json;
+        return p.saved >= rev ? p : undefined;
+      });
+      expect(saved.boot).toBe(boot);
+      expect(JSON.parse(fs.readFileSync(srv.dataFile, 'utf8')).cats.c1).toEqual({ n: 1 });
+    } finally {
+      await srv.kill();
+    }
+    srv = await startHallServer({ dir, page: null });
+    try {
+      const again = (await get(srv.port, '/api/changes?since=-1')).json;
+      expect(again.boot).not.toBe(boot);
+      expect(again.full.cats.c1).toEqual({ n: 1 });
+    } finally {
+      await srv.kill();
+    }
   });
 
   test('a save that fails says so and the server goes on', async () => {

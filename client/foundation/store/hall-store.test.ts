@@ -68,7 +68,7 @@ describe('hall mode: receiving', () => {
     hall.answer({ rev: 2, ch: [{ col: 'athletes', id: 'a1', val: { id: 'a1', name: 'theirs' } }, { col: 'athletes', id: 'a2', val: { id: 'a2', name: 'theirs' } }] });
     await tick();
     expect(replica.athletes.a1!.name).toBe('newer');
-    expect(replica.athletes.a2!.name).toBe('theirs'); // in flight is not pending: the server's order decides
+    expect(replica.athletes.a2!.name).toBe('mine'); // in flight: the acknowledgement tells which is newer
     hall.answer({ rev: 3, full: fullState({ athletes: { a1: { id: 'a1', name: 'old' } } }) });
     await tick();
     expect(replica.athletes.a1!.name).toBe('newer');
@@ -308,6 +308,88 @@ describe('hall mode: sending', () => {
     await tick();
     expect(hall.requests).toHaveLength(1);
     expect(hall.requests[0]!.items).toHaveLength(300);
+    store.stop();
+  });
+});
+
+describe('hall mode: a write on its way is never replaced by an older copy', () => {
+  const settings = (sig: string) => ({ name: 'T', sig });
+  async function inFlight() {
+    const s = setup();
+    await tick();
+    s.hall.answer({ rev: 1, full: fullState({ meta: { settings: settings('A') } }) });
+    await tick();
+    let ack: (rev: number) => void = () => {};
+    s.hall.rule = () => new Promise((resolve) => (ack = (rev) => resolve(json({ ok: true, rev, denied: [] }))));
+    s.store.set('meta', 'settings', settings('B') as never);
+    await tick();
+    expect(s.hall.requests).toHaveLength(1);
+    return { ...s, ack: async (rev: number) => (ack(rev), tick()) };
+  }
+
+  it('holds older copies from change lists and full states while in flight and after the acknowledgement', async () => {
+    const { hall, store, replica, ack } = await inFlight();
+    const mine = replica.settings;
+    // answered before the write landed, delivered while it is in flight
+    hall.answer({ rev: 2, ch: [{ col: 'meta', id: 'settings', val: settings('A') }] });
+    await tick();
+    expect(replica.settings!.sig).toBe('B');
+    await ack(3);
+    // delivered after the acknowledgement, still from before the write
+    hall.answer({ rev: 2, full: fullState({ meta: { settings: settings('A') } }) });
+    await tick();
+    expect(replica.settings!.sig).toBe('B');
+    // the write's echo: nothing changes, not even the document's identity
+    hall.answer({ rev: 3, ch: [{ col: 'meta', id: 'settings', val: settings('B') }] });
+    await tick();
+    expect(replica.settings).toBe(mine);
+    // from then on the server's order decides again
+    hall.answer({ rev: 4, ch: [{ col: 'meta', id: 'settings', val: settings('C') }] });
+    await tick();
+    expect(replica.settings!.sig).toBe('C');
+    store.stop();
+  });
+
+  it.each([
+    ['a change list', (rev: number) => ({ rev, ch: [{ col: 'meta', id: 'settings', val: settings('C') }] })],
+    ['a full state', (rev: number) => ({ rev, full: fullState({ meta: { settings: settings('C') } }) })],
+  ])('shows a newer copy from elsewhere in %s once the acknowledgement places the write before it', async (_what, answer) => {
+    const { hall, store, replica, ack, onChange } = await inFlight();
+    hall.answer(answer(3));
+    await tick();
+    expect(replica.settings!.sig).toBe('B');
+    onChange.mockClear();
+    await ack(2);
+    expect(replica.settings!.sig).toBe('C');
+    expect(onChange).toHaveBeenCalled();
+    store.stop();
+  });
+
+  it('a poll sent after the acknowledgement settles the write even when the server counts anew', async () => {
+    const { hall, store, replica, ack } = await inFlight();
+    await ack(50);
+    hall.answer({ rev: 2, full: fullState({ meta: { settings: settings('A') } }) }); // sent before
+    await tick();
+    expect(replica.settings!.sig).toBe('B');
+    hall.answer({ rev: 3, full: fullState({ meta: { settings: settings('R') } }) }); // sent after
+    await tick();
+    expect(replica.settings!.sig).toBe('R');
+    store.stop();
+  });
+
+  it('a denied write gives way to the copy the server holds', async () => {
+    const { hall, store, replica, ack } = await inFlight();
+    await ack(1);
+    let deny: () => void = () => {};
+    hall.rule = () => new Promise((resolve) => (deny = () => resolve(json({ ok: true, rev: 2, denied: ['meta/settings'] }))));
+    store.set('meta', 'settings', settings('D') as never);
+    await tick();
+    hall.answer({ rev: 2, ch: [{ col: 'meta', id: 'settings', val: settings('A') }] });
+    await tick();
+    expect(replica.settings!.sig).toBe('D');
+    deny();
+    await tick();
+    expect(replica.settings!.sig).toBe('A');
     store.stop();
   });
 });

@@ -4,6 +4,7 @@ import { docKey, isCollection, isValidId, type CollectionName, type DocTypes, ty
 import type { Doc } from '../../model/documents';
 import { tellDamaged } from './damaged';
 import { hallRequest, type FetchLike } from './http';
+import { InFlightWrites, type Settled } from './in-flight';
 import { NO_NOTICES, readNotices, readSave, sameNotices, type HallNotices } from './notices';
 import { OrderGuard } from './order-guard';
 import { orderingOf } from './ordering';
@@ -14,6 +15,7 @@ import {
   putDoc,
   ReplicaBatch,
   readFullState,
+  type FullState,
   type PendingWrite,
 } from './replica-writes';
 import type { ServerClock } from './server-clock';
@@ -76,6 +78,9 @@ export class HallStore implements Store {
   private readonly fetchFn: FetchLike;
   private readonly guard = new OrderGuard();
   private readonly pending = new PendingMap();
+  private readonly inFlight = new InFlightWrites();
+  /** Polls sent so far; an answer is known by its number. */
+  private pollsSent = 0;
   private onChange: () => void = () => {};
   private rev = -1;
   private started = false;
@@ -184,6 +189,7 @@ export class HallStore implements Store {
   private async pollLoop(): Promise<void> {
     while (!this.stopped) {
       try {
+        const poll = ++this.pollsSent;
         const a = await hallRequest(this.fetchFn, `${this.base}/api/changes?since=${this.rev}`, this.deviceKey, {
           timeoutMs: POLL_TIMEOUT_MS,
         });
@@ -202,6 +208,7 @@ export class HallStore implements Store {
           if (body.ch.length > 0) changed = true;
         }
         this.rev = body.rev;
+        if (this.applySettled(this.inFlight.settle(body.rev, poll))) changed = true;
         this.setFail(false);
         this.setNotices(readNotices(body));
         if (changed) this.onChange();
@@ -219,7 +226,9 @@ export class HallStore implements Store {
   private applyFull(full: unknown): void {
     const read = readFullState(full);
     tellDamaged(read.dropped ?? [], this.hooks.toast);
-    const fs = overlayPending(read, this.pending.values());
+    // A write on its way may be newer than the state: it stays shown, the state's copy is held.
+    for (const w of this.inFlight.values()) this.inFlight.hold(docKey(w.col, w.id), fullStateDoc(read, w.col, w.id));
+    const fs = overlayPending(read, [...this.inFlight.values(), ...this.pending.values()]);
     this.guard.cancelAll();
     for (const [col, docs] of Object.entries(fs.maps) as Array<[CollectionName, Record<string, Doc>]>) {
       if (!orderingOf(col)) continue;
@@ -261,6 +270,7 @@ export class HallStore implements Store {
     }
     // A local write still waiting to be sent is newer than anything the server has.
     if (this.pending.has(docKey(col, id))) return false;
+    if (this.inFlight.hold(docKey(col, id), val)) return false;
     if (batch) batch.put(col, id, val);
     else putDoc(this.replica, col, id, val);
     return true;
@@ -284,13 +294,16 @@ export class HallStore implements Store {
     try {
       while (this.pending.size > 0 && !this.stopped) {
         const items = this.pending.takeAll();
+        this.inFlight.sent(items);
         try {
           const denied = await this.send(items);
           this.attempt = 0;
           this.setFail(false);
           if (denied > 0) this.hooks.toast(TEXT_NO_ACCESS);
         } catch (e) {
-          this.pending.putBack(e instanceof SendFailure ? e.unsent : items);
+          const unsent = e instanceof SendFailure ? e.unsent : items;
+          this.inFlight.drop(unsent);
+          this.pending.putBack(unsent);
           this.setFail(true);
           this.attempt++;
           await sleep(Math.min(5, 0.4 * this.attempt) * 1000);
@@ -316,8 +329,7 @@ export class HallStore implements Store {
           throw new SendFailure(rest());
         }
         if (a.ok) {
-          const d = isPlainObject(a.body) && Array.isArray(a.body.denied) ? a.body.denied.length : 0;
-          denied += d;
+          denied += this.landed(chunk, a.body);
           this.noteSaveFailure(a.body);
           continue;
         }
@@ -355,10 +367,12 @@ export class HallStore implements Store {
         throw new SendFailure(unsent());
       }
       if (a.ok) {
-        if (isPlainObject(a.body) && Array.isArray(a.body.denied)) denied += a.body.denied.length;
+        denied += this.landed([w], a.body);
         this.noteSaveFailure(a.body);
-      } else if (a.status === 403) denied++;
-      else if (a.status === 400 || a.status === 413) this.reject(w);
+      } else if (a.status === 403) {
+        denied++;
+        this.release(w);
+      } else if (a.status === 400 || a.status === 413) this.reject(w);
       else throw new SendFailure(unsent());
     }
     return denied;
@@ -366,7 +380,38 @@ export class HallStore implements Store {
 
   /** A write the server can never take; retrying it would hold back every later write. */
   private reject(w: PendingWrite): void {
+    this.release(w);
     this.hooks.toast(`${TEXT_REJECTED} ${docKey(w.col, w.id)}`, 8000);
+  }
+
+  /** The server answered writes: the ones it took wait for the feed, the denied ones are let go. Returns how many were denied. */
+  private landed(ws: readonly PendingWrite[], body: unknown): number {
+    const deniedKeys = new Set(isPlainObject(body) && Array.isArray(body.denied) ? body.denied.map(String) : []);
+    const rev = isPlainObject(body) && typeof body.rev === 'number' ? body.rev : null;
+    const settled: Settled[] = [];
+    for (const w of ws) {
+      if (deniedKeys.has(docKey(w.col, w.id))) settled.push(...this.inFlight.release(w));
+      else settled.push(...this.inFlight.acked(w, rev, this.rev, this.pollsSent));
+    }
+    if (this.applySettled(settled)) this.onChange();
+    return deniedKeys.size;
+  }
+
+  private release(w: PendingWrite): void {
+    if (this.applySettled(this.inFlight.release(w))) this.onChange();
+  }
+
+  /** Lays the server's copies over writes it now has behind it; true when the replica changed. */
+  private applySettled(settled: readonly Settled[]): boolean {
+    let changed = false;
+    for (const s of settled) {
+      if (this.pending.has(docKey(s.col, s.id))) continue;
+      // The write's own echo changes nothing: the document keeps its identity.
+      if (sameDoc(currentDoc(this.replica, s.col, s.id), s.val)) continue;
+      putDoc(this.replica, s.col, s.id, s.val);
+      changed = true;
+    }
+    return changed;
   }
 
   private post(path: string, body: unknown, timeoutMs: number) {
@@ -382,6 +427,20 @@ export class HallStore implements Store {
 export function localDoc(replica: Replica, col: CollectionName, id: string): Doc | undefined {
   if (col === 'meta') return undefined;
   return (replica[col] as Readonly<Record<string, Doc>>)[id];
+}
+
+function currentDoc(replica: Replica, col: CollectionName, id: string): Doc | null {
+  if (col === 'meta') return id === 'settings' ? replica.settings : null;
+  return localDoc(replica, col, id) ?? null;
+}
+
+function fullStateDoc(fs: FullState, col: CollectionName, id: string): Doc | null {
+  if (col === 'meta') return id === 'settings' ? fs.settings : null;
+  return fs.maps[col][id] ?? null;
+}
+
+function sameDoc(a: Doc | null, b: Doc | null): boolean {
+  return a === b || (a !== null && b !== null && JSON.stringify(a) === JSON.stringify(b));
 }
 
 function wire(w: PendingWrite): { col: string; id: string; val: Doc | null } {
