@@ -75,9 +75,8 @@ export async function openCategory(page: Page, id: string): Promise<void> {
 }
 
 /**
- * Resolves once the page holds the result of bout `m` (its own write) and then the server's copy of
- * the category (the change feed's echo): until then an earlier copy on its way back may stand in
- * the replica for a moment. Start it before the click that saves.
+ * Resolves once the page holds the result of bout `m` (its own write) and the server has it behind
+ * its change feed (the store holds no write unsettled). Start it before the click that saves.
  */
 function savedAndEchoed(page: Page, id: string, m: string): Promise<boolean> {
   return page.evaluate(
@@ -89,7 +88,7 @@ function savedAndEchoed(page: Page, id: string, m: string): Promise<boolean> {
           const c = j.state.cats[cid as string];
           if (!mine) {
             if (c?.matches?.find((x: any) => x.id === mm)?.res && document.getElementById('modal')!.hidden) mine = c;
-          } else if (c !== mine) {
+          } else if (j.store.unsettled === 0) {
             clearInterval(t);
             resolve(true);
           }
@@ -149,16 +148,15 @@ export async function fightThrough(page: Page, id: string, type?: string): Promi
           const sel = document.querySelector('#modal select[name="type"]') as HTMLSelectElement;
           sel.value = wanted as string;
         }
-        // Watched from before the click: the page's own copy with the result, then the server's
-        // copy through the change feed (until then an earlier copy on its way back may stand in
-        // the replica for a moment).
+        // Watched from before the click: the page's own copy with the result, then the server
+        // having it behind its change feed.
         let mine: unknown = null;
         const echoed = new Promise<void>((resolve, reject) => {
           const t = setInterval(() => {
             const c = j.state.cats[cid];
             if (!mine) {
               if (c.matches.find((x: any) => x.id === b.id)?.res && document.getElementById('modal')!.hidden) mine = c;
-            } else if (c !== mine) {
+            } else if (j.store.unsettled === 0) {
               clearInterval(t);
               resolve();
             }

@@ -29,6 +29,9 @@ export class GuardedStore implements Store {
   get replica(): Replica {
     return this.inner.replica;
   }
+  get unsettled(): number | undefined {
+    return this.inner.unsettled;
+  }
   start(onChange: () => void): void {
     this.inner.start(onChange);
   }

@@ -394,6 +394,53 @@ describe('hall mode: a write on its way is never replaced by an older copy', () 
   });
 });
 
+describe('hall mode: acknowledged writes a restarted server lost', () => {
+  const settings = (sig: string) => ({ name: 'T', sig });
+  /** A write acknowledged at revision 3 by start b1, which then has saved up to `saved` when it dies. */
+  async function ackedThenKilled(saved: number) {
+    const s = setup();
+    await tick();
+    s.hall.answer({ rev: 1, boot: 'b1', saved: 1, full: fullState({ meta: { settings: settings('A') } }) });
+    await tick();
+    s.hall.rule = () => json({ ok: true, rev: 3, denied: [] });
+    s.store.set('meta', 'settings', settings('B') as never);
+    await tick();
+    s.hall.answer({ rev: 3, boot: 'b1', saved, ch: [{ col: 'meta', id: 'settings', val: settings('B') }] });
+    await tick();
+    expect(s.store.unsettled).toBe(0);
+    s.hall.failPoll();
+    await tick(1500);
+    s.hall.requests.length = 0;
+    return s;
+  }
+  const sentAgain = (hall: FakeHall) => hall.requests.flatMap((r) => r.items.map((i) => (i.val as { sig?: string } | null)?.sig));
+
+  it.each([
+    ['not saved, the new start lacks it: sent again and shown', 1, 'b2', 'A', ['B'], 'B'],
+    ['saved before the kill: the new start stands', 3, 'b2', 'A', [], 'A'],
+    ['not saved, the new start has it anyway: nothing sent', 1, 'b2', 'B', [], 'B'],
+    ['the same start after a lost connection: nothing sent', 1, 'b1', 'C', [], 'C'],
+  ])('%s', async (_what, saved, boot, theirs, resent, shown) => {
+    const { hall, store, replica } = await ackedThenKilled(saved);
+    hall.answer({ rev: 1, boot, saved: 1, full: fullState({ meta: { settings: settings(theirs) } }) });
+    await tick();
+    expect(sentAgain(hall)).toEqual(resent);
+    expect(replica.settings!.sig).toBe(shown);
+    store.stop();
+  });
+
+  it('a change list of another start is no continuation: the full state is asked for', async () => {
+    const { hall, store } = setup();
+    await tick();
+    hall.answer({ rev: 5, boot: 'b1', saved: 5, full: fullState() });
+    await tick();
+    hall.answer({ rev: 6, boot: 'b2', saved: 0, ch: [] });
+    await tick();
+    expect(hall.lastSince).toBe(-1);
+    store.stop();
+  });
+});
+
 describe('splitBatch', () => {
   const w = (i: number, size = 10) => ({ col: 'athletes' as const, id: `a${i}`, val: { s: 'x'.repeat(size) } });
   it.each([

@@ -5,6 +5,7 @@ import type { Doc } from '../../model/documents';
 import { tellDamaged } from './damaged';
 import { hallRequest, type FetchLike } from './http';
 import { InFlightWrites, type Settled } from './in-flight';
+import { sameDoc, UnsavedWrites } from './unsaved';
 import { NO_NOTICES, readNotices, readSave, sameNotices, type HallNotices } from './notices';
 import { OrderGuard } from './order-guard';
 import { orderingOf } from './ordering';
@@ -79,6 +80,9 @@ export class HallStore implements Store {
   private readonly guard = new OrderGuard();
   private readonly pending = new PendingMap();
   private readonly inFlight = new InFlightWrites();
+  private readonly unsaved = new UnsavedWrites();
+  /** The start of the server the feed last answered from; null before that, or from an older server. */
+  private boot: string | null = null;
   /** Polls sent so far; an answer is known by its number. */
   private pollsSent = 0;
   private onChange: () => void = () => {};
@@ -122,6 +126,11 @@ export class HallStore implements Store {
 
   get pendingCount(): number {
     return this.pending.size;
+  }
+
+  /** Writes the server does not have behind it yet: waiting, on their way or not yet in the feed. */
+  get unsettled(): number {
+    return this.pending.size + this.inFlight.size;
   }
 
   set<C extends CollectionName>(col: C, id: string, doc: DocTypes[C]): Written {
@@ -198,8 +207,14 @@ export class HallStore implements Store {
         if (!a.ok || !isPlainObject(body) || typeof body.rev !== 'number') throw new Error(`changes: ${a.status}`);
         this.clock.sample(body.t);
         let changed = false;
+        const boot = typeof body.boot === 'string' ? body.boot : null;
+        // Revisions of another start of the server are no continuation of ours.
+        if (boot !== null && this.boot !== null && boot !== this.boot && !('full' in body)) {
+          this.rev = -1;
+          continue;
+        }
         if ('full' in body) {
-          this.applyFull(body.full);
+          this.applyFull(body.full, boot);
           changed = true;
         } else if (Array.isArray(body.ch)) {
           const batch = new ReplicaBatch(this.replica);
@@ -208,6 +223,8 @@ export class HallStore implements Store {
           if (body.ch.length > 0) changed = true;
         }
         this.rev = body.rev;
+        this.boot = boot;
+        if (boot !== null && typeof body.saved === 'number') this.unsaved.saved(boot, body.saved);
         if (this.applySettled(this.inFlight.settle(body.rev, poll))) changed = true;
         this.setFail(false);
         this.setNotices(readNotices(body));
@@ -223,9 +240,17 @@ export class HallStore implements Store {
     }
   }
 
-  private applyFull(full: unknown): void {
+  private applyFull(full: unknown, boot: string | null): void {
     const read = readFullState(full);
     tellDamaged(read.dropped ?? [], this.hooks.toast);
+    // A server started again may have lost what its predecessor acknowledged in its last second.
+    if (boot !== null) {
+      for (const w of this.unsaved.lostIn(boot, (u) => fullStateDoc(read, u.col, u.id))) {
+        const k = docKey(w.col, w.id);
+        if (!this.pending.has(k) && !this.inFlight.has(k)) this.pending.put(w);
+      }
+      if (this.pending.size > 0) this.scheduleSend();
+    }
     // A write on its way may be newer than the state: it stays shown, the state's copy is held.
     for (const w of this.inFlight.values()) this.inFlight.hold(docKey(w.col, w.id), fullStateDoc(read, w.col, w.id));
     const fs = overlayPending(read, [...this.inFlight.values(), ...this.pending.values()]);
@@ -391,7 +416,10 @@ export class HallStore implements Store {
     const settled: Settled[] = [];
     for (const w of ws) {
       if (deniedKeys.has(docKey(w.col, w.id))) settled.push(...this.inFlight.release(w));
-      else settled.push(...this.inFlight.acked(w, rev, this.rev, this.pollsSent));
+      else {
+        settled.push(...this.inFlight.acked(w, rev, this.rev, this.pollsSent));
+        if (rev !== null && this.boot !== null) this.unsaved.acked(w, rev, this.boot);
+      }
     }
     if (this.applySettled(settled)) this.onChange();
     return deniedKeys.size;
@@ -437,10 +465,6 @@ function currentDoc(replica: Replica, col: CollectionName, id: string): Doc | nu
 function fullStateDoc(fs: FullState, col: CollectionName, id: string): Doc | null {
   if (col === 'meta') return id === 'settings' ? fs.settings : null;
   return fs.maps[col][id] ?? null;
-}
-
-function sameDoc(a: Doc | null, b: Doc | null): boolean {
-  return a === b || (a !== null && b !== null && JSON.stringify(a) === JSON.stringify(b));
 }
 
 function wire(w: PendingWrite): { col: string; id: string; val: Doc | null } {

@@ -33,6 +33,8 @@ export interface Store {
   /** hall mode only: the server cannot save its data file, or found it damaged at start. */
   readonly notices?: HallNotices;
   readonly replica: Replica;
+  /** hall mode only: writes the server does not have behind it yet (0 once all are in its feed). */
+  readonly unsettled?: number;
   start(onChange: () => void): void;
   /**
    * Writes a whole document. The answer says at once whether the write was applied to the
