@@ -90,7 +90,9 @@ TEST(Feed, FullStateOrChangesByRevision) {
     EXPECT_EQ(view.changes.front().rev, 1001);
     EXPECT_TRUE(take_feed(hall, 6000).changes.empty());
     auto text = feed_text(take_feed(hall, 5999), 123);
-    EXPECT_EQ(text, R"({"rev": 6000, "ch": [{"col": "tatami", "id": "t1", "val": {"n": 5999}}], "t": 123})");
+    EXPECT_EQ(text, R"({"rev": 6000, "ch": [{"col": "tatami", "id": "t1", "val": {"n": 5999}}], "t": 123, "boot": ")" +
+                        boot_id() + R"(", "saved": 0})");
+    EXPECT_EQ(boot_id().size(), 16u);
 }
 
 TEST(Feed, DeniedItemsChangeNothing) {
