@@ -10,6 +10,7 @@ import { STAGES } from './systems';
 import { isTeamCategory } from './team-standings';
 import type { CategoryEntry, DrawEntry, RandomSource } from './types';
 import { compareRu } from '../collate';
+import { sameRules } from '../same-rules';
 
 type Athletes = Readonly<Record<string, Athlete | undefined>>;
 type StoredCats = Readonly<Record<string, Category | undefined>>;
@@ -47,9 +48,9 @@ const entryCache = new WeakMap<object, { roster: string[]; rosterKey: string; se
 function makeEntry(stored: Category | undefined, ident: Record<string, unknown>, roster: string[], settings: Settings): CategoryEntry {
   // The same roster array (the athletes did not change) needs no comparison.
   const hit = stored ? entryCache.get(stored) : undefined;
-  if (hit && hit.settings === settings && hit.roster === roster) return hit.entry;
+  if (hit && sameRules(hit.settings, settings) && hit.roster === roster) return hit.entry;
   const rosterKey = roster.join('\n');
-  if (hit && hit.settings === settings && hit.rosterKey === rosterKey) return hit.entry;
+  if (hit && sameRules(hit.settings, settings) && hit.rosterKey === rosterKey) return hit.entry;
   const e = { system: 'auto', tatami: 0, order: 999, matches: [], slots: [], ...(stored ?? {}), ...ident, roster } as CategoryEntry;
   e.stale = !!e.drawnAt && sortedKey(Array.isArray(e.ath) ? e.ath : []) !== sortedKey(roster);
   e.title = categoryTitle(e, settings);
@@ -134,7 +135,7 @@ export function categoryList(athletes: Athletes, cats: StoredCats, settings: Set
   const a = athletes ?? {};
   const c = cats ?? {};
   const hit = listCache.get(a);
-  if (hit && hit.cats === c && hit.settings === settings && sameItems(hit.teamCats, teamCats)) return hit.list;
+  if (hit && hit.cats === c && sameRules(hit.settings, settings) && sameItems(hit.teamCats, teamCats)) return hit.list;
 
   const rosters = rostersOf(a, settings?.sport === 'games');
   const list: CategoryEntry[] = [];
@@ -171,9 +172,13 @@ export function isDrawn(cat: Pick<Category, 'drawnAt'> | null | undefined): bool
   return !!cat?.drawnAt;
 }
 
-/** Done bouts and all bouts, counting neither byes nor void bouts. */
+const progressCache = new WeakMap<object, { done: number; total: number; complete: boolean }>();
+
+/** Done bouts and all bouts, counting neither byes nor void bouts. Memoised with the category's resolver. */
 export function categoryProgress(cat: Category, settings?: Settings | null): { done: number; total: number; complete: boolean } {
   const r = resolver(cat, settings);
+  const hit = progressCache.get(r);
+  if (hit) return { ...hit };
   let done = 0;
   let total = 0;
   for (const b of r.bouts) {
@@ -182,7 +187,9 @@ export function categoryProgress(cat: Category, settings?: Settings | null): { d
     total++;
     if (s === 'done') done++;
   }
-  return { done, total, complete: total > 0 && done === total };
+  const value = { done, total, complete: total > 0 && done === total };
+  progressCache.set(r, value);
+  return { ...value };
 }
 
 /** The draw entries of a category: its roster with clubs and leader numbers. */

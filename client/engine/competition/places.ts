@@ -5,6 +5,7 @@ import type { GroupTable } from './group-table';
 import { lose2Stat, pen6Alive, pen6Stat, type PointsStat } from './points-systems';
 import { isAthlete, resolver, type Resolver } from './resolver';
 import type { Bout, Category } from './types';
+import { sameRules } from '../same-rules';
 
 export interface PlaceRow {
   id: string;
@@ -252,7 +253,7 @@ const cache = new WeakMap<object, { settings: Settings | null | undefined; compu
 export function computePlaces(cat: Category | null | undefined, settings?: Settings | null, opts?: { raw?: boolean }): Places {
   if (!cat || typeof cat !== 'object') return { finished: false, rows: [] };
   let hit = cache.get(cat);
-  if (!hit || hit.settings !== settings) {
+  if (!hit || !sameRules(hit.settings, settings)) {
     const computed = compute(cat, settings);
     hit = { settings, computed: freeze(computed), fixed: freeze(applyFix(computed, cat.placeFix)) };
     cache.set(cat, hit);

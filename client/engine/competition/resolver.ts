@@ -5,6 +5,7 @@
 import type { Settings } from '../../model/documents';
 import { buildGroupTable, type GroupTable } from './group-table';
 import { EMPTY, UNK, type Bout, type ResolvedBout, type Ref, type Participant } from './types';
+import { sameRules } from '../same-rules';
 
 export interface Resolver {
   /** Bout id → its resolved state. */
@@ -200,7 +201,7 @@ export function resolver(cat: object | null | undefined, settings?: Settings | n
   const s = settings ?? NO_SETTINGS;
   if (!cat || typeof cat !== 'object') return makeResolver({}, s);
   const hit = cache.get(cat);
-  if (hit && hit.settings === s) return hit.r;
+  if (hit && sameRules(hit.settings, s)) return hit.r;
   const r = makeResolver(cat as Record<string, unknown>, s);
   cache.set(cat, { settings: s, r });
   return r;

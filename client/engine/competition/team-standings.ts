@@ -5,6 +5,7 @@ import { computePlaces, type PlaceRow } from './places';
 import { STAGES } from './systems';
 import type { Category } from './types';
 import { compareRu } from '../collate';
+import { sameRules } from '../same-rules';
 
 export interface TeamRow {
   club: string;
@@ -84,7 +85,7 @@ export function tournamentStandings(
   settings: Settings,
 ): Standing[] {
   const hit = cache.get(cats);
-  if (hit && hit.athletes === athletes && hit.settings === settings) return hit.value;
+  if (hit && hit.athletes === athletes && sameRules(hit.settings, settings)) return hit.value;
   const list = (Array.isArray(cats) ? cats : Object.values(cats)).filter((c) => c && c.drawnAt && !isTeamCategory(c));
   let value: Standing[];
   if (settings?.sport === 'games') {

@@ -10,6 +10,7 @@ import { STAGES } from '../competition/systems';
 import { winLabel } from '../competition/win-types';
 import type { Standing, TeamRow } from '../competition/team-standings';
 import type { ResultCategory } from '../results/rows';
+import { sameRules } from '../same-rules';
 
 export type InfoMode = 'live' | 'final';
 
@@ -90,7 +91,7 @@ const podiumMemo = new WeakMap<object, { athletes: object; settings: object; val
 /** Places 1 to 3 of a drawn category. */
 export function podiumOf(c: ResultCategory, athletes: Readonly<Record<string, Athlete>>, settings: { sport?: unknown }): Podium {
   const hit = podiumMemo.get(c.cat);
-  if (hit && hit.athletes === athletes && hit.settings === settings) return hit.value;
+  if (hit && hit.athletes === athletes && sameRules(hit.settings, settings)) return hit.value;
   const stage = settings.sport === 'games' ? STAGES.find((x) => x.key === c.cat.stage) : undefined;
   const rows = computePlaces(c.cat as Category, settings as Parameters<typeof computePlaces>[1])
     .rows.filter((r) => r.place >= 1 && r.place <= 3)

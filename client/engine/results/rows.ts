@@ -3,6 +3,7 @@
 import type { Athlete, EffectiveSettings, Settings } from '../../model/documents';
 import { fmtDob, LEVELS } from '../athletes';
 import { categoryList, computePlaces, groupLetter, isTeamCategory, type Category } from '../competition';
+import { sameRules } from '../same-rules';
 
 export interface ResultRow {
   catId: string;
@@ -40,7 +41,7 @@ export function drawnCategories(
   s: EffectiveSettings,
 ): ResultCategory[] {
   const hit = catCache.get(athletes);
-  if (hit && hit.cats === cats && hit.settings === s) return hit.value;
+  if (hit && hit.cats === cats && sameRules(hit.settings, s)) return hit.value;
   const value = categoryList(athletes, cats, s)
     .filter((c) => !!c.drawnAt && !isTeamCategory(c))
     .map((c) => ({ id: c.id, title: c.title ?? c.id, finished: computePlaces(c, s).finished, cat: c as ResultCategory['cat'] }));
@@ -57,7 +58,7 @@ export function resultRows(
   s: EffectiveSettings,
 ): ResultRow[] {
   const hit = rowCache.get(athletes);
-  if (hit && hit.cats === cats && hit.settings === s) return hit.value;
+  if (hit && hit.cats === cats && sameRules(hit.settings, s)) return hit.value;
   const value: ResultRow[] = [];
   for (const c of drawnCategories(athletes, cats, s)) {
     for (const r of computePlaces(c.cat, s).rows) {

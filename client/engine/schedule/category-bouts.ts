@@ -8,6 +8,7 @@ import { isTeamCategory } from '../competition/team-standings';
 import type { Bout, ResolvedBout } from '../competition/types';
 import type { ScheduleCategory } from './estimate';
 import { reglamentOf } from './rules';
+import { sameRules } from '../same-rules';
 
 export interface BoutInfo {
   bout: Bout;
@@ -104,7 +105,7 @@ const cache = new WeakMap<object, { settings: Settings; value: CategoryBouts }>(
 
 export function categoryBouts(cat: ScheduleCategory, settings: Settings): CategoryBouts {
   const hit = cache.get(cat);
-  if (hit && hit.settings === settings) return hit.value;
+  if (hit && sameRules(hit.settings, settings)) return hit.value;
   const value = compute(cat, settings);
   cache.set(cat, { settings, value });
   return value;

@@ -8,6 +8,7 @@ import { buildDraw } from '../competition/draw';
 import { resolver } from '../competition/resolver';
 import { resolveSystem } from '../competition/systems';
 import { EMPTY, UNK, type Bout, type Category, type DrawEntry } from '../competition/types';
+import { sameRules } from '../same-rules';
 
 export interface BoutEstimate {
   /** Every bout the category will have fought, byes and void bouts not counted. */
@@ -116,7 +117,7 @@ export function estimateBouts(cat: ScheduleCategory | null | undefined, settings
   if (!cat || typeof cat !== 'object') return ZERO;
   const s = settings ?? {};
   const hit = drawnCache.get(cat);
-  if (hit && hit.settings === s) return hit.value;
+  if (hit && sameRules(hit.settings, s)) return hit.value;
   const n = athletesOf(cat).length;
   let value: BoutEstimate;
   // Team bouts name their athletes in the pseudo-category itself, which has no roster.

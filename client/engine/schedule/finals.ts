@@ -5,6 +5,7 @@ import { sportWords } from '../sports';
 import { categoryBouts, isLaidOut } from './category-bouts';
 import type { ScheduleCategory } from './estimate';
 import { reglamentLabel, reglamentOf, type Reglament } from './rules';
+import { sameRules } from '../same-rules';
 
 export interface FinalBlock {
   reglament: Reglament;
@@ -21,7 +22,7 @@ const cache = new WeakMap<object, { settings: Settings; value: FinalBlock }>();
 /** The state of the final block. Memoised by the identity of the list and of the settings. */
 export function finalBlock(list: readonly ScheduleCategory[], settings: Settings): FinalBlock {
   const hit = cache.get(list);
-  if (hit && hit.settings === settings) return hit.value;
+  if (hit && sameRules(hit.settings, settings)) return hit.value;
   const reglament = reglamentOf(settings);
   let left = 0;
   for (const c of list) if (c && isLaidOut(c)) left += categoryBouts(c, settings).beforeFinals;

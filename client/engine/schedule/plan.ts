@@ -10,6 +10,7 @@ import { categoryBouts, isLaidOut } from './category-bouts';
 import { athletesOf, estimateBouts, type BoutEstimate, type ScheduleCategory } from './estimate';
 import { matReserve, isMatByHand } from './spread';
 import { matCount } from './rules';
+import { sameRules } from '../same-rules';
 
 export interface PlanCategory {
   cat: ScheduleCategory;
@@ -103,7 +104,7 @@ const cache = new WeakMap<object, { settings: Settings; value: MatPlan }>();
 /** The plan of the mats. Categories on a mat beyond the tournament's count are shown as on no mat. */
 export function matPlan(list: readonly ScheduleCategory[], settings: Settings): MatPlan {
   const hit = cache.get(list);
-  if (hit && hit.settings === settings) return hit.value;
+  if (hit && sameRules(hit.settings, settings)) return hit.value;
   const w = sportWords(settings?.sport);
   const judo = w.sport === 'judo';
   const mats = matCount(settings);

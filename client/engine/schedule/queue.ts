@@ -14,6 +14,7 @@ import type { ScheduleCategory } from './estimate';
 import { finalBlock, type FinalBlock } from './finals';
 import { lastBoutTimes, restKey, restMinutes } from './rest';
 import { anyGroupStart, boutSeconds, gapMin, groupStartAt, HALF_MINUTE_MS, matCount, matOrderOf, minRestMs } from './rules';
+import { sameRules } from '../same-rules';
 
 /** Why a bout of the upcoming list cannot be called yet. */
 export type Wait = 'pending' | 'finals' | 'stage';
@@ -163,7 +164,7 @@ const baseCache = new WeakMap<object, { settings: Settings; base: Base }>();
 
 function baseOf(list: readonly ScheduleCategory[], settings: Settings): Base {
   const hit = baseCache.get(list);
-  if (hit && hit.settings === settings) return hit.base;
+  if (hit && sameRules(hit.settings, settings)) return hit.base;
   const base = buildBase(list, settings);
   baseCache.set(list, { settings, base });
   return base;
@@ -428,7 +429,7 @@ const scheduleCache = new WeakMap<object, { settings: Settings; docs: MatDocs; v
 export function schedule(list: readonly ScheduleCategory[], settings: Settings, docs?: MatDocs | null): Schedule {
   const d = docs ?? NO_DOCS;
   const hit = scheduleCache.get(list);
-  if (hit && hit.settings === settings && hit.docs === d) return hit.value;
+  if (hit && sameRules(hit.settings, settings) && hit.docs === d) return hit.value;
   const base = baseOf(list, settings);
   const value = new MatSchedule(base, liveLayer(base, liveOf(d)), d);
   scheduleCache.set(list, { settings, docs: d, value });

@@ -5,6 +5,7 @@ import { isTeamCategory } from '../competition/team-standings';
 import { sportWords } from '../sports';
 import { athletesOf, estimateBouts, type ScheduleCategory } from './estimate';
 import { boutMinutes, fmtDuration, gapMin, matCount } from './rules';
+import { sameRules } from '../same-rules';
 
 export interface TimeRow {
   mat: number;
@@ -37,7 +38,7 @@ const cache = new WeakMap<object, { settings: Settings; value: TimeEstimate }>()
 
 export function timeEstimate(list: readonly ScheduleCategory[], settings: Settings): TimeEstimate {
   const hit = cache.get(list);
-  if (hit && hit.settings === settings) return hit.value;
+  if (hit && sameRules(hit.settings, settings)) return hit.value;
   const w = sportWords(settings?.sport);
   const mats = matCount(settings);
   const rows: TimeRow[] = Array.from({ length: mats }, (_, i) => ({ mat: i + 1, label: `${w.mat} ${i + 1}`, bouts: 0, left: 0, minutes: 0, leftMinutes: 0 }));

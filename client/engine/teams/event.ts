@@ -10,6 +10,7 @@ import { isAthlete, resolver } from '../competition/resolver';
 import { teamData, teamMatchDocId, teamWeights } from './data';
 import { decide, isComplete, lineViews, totalsOf } from './decide';
 import type { LineRecord, Team, TeamMatchDoc, TeamMatchView, TeamResult, TeamSettings } from './types';
+import { sameRules } from '../same-rules';
 
 type Athletes = Readonly<Record<string, Athlete | undefined>>;
 type Cats = Readonly<Record<string, Category | undefined>>;
@@ -179,7 +180,7 @@ const NO_CATS: Cats = Object.freeze({});
 export function teamEvent(settings: Settings, athletes: Athletes, cats: Cats | null | undefined): TeamEvent {
   const c = cats ?? NO_CATS;
   const hit = cache.get(c);
-  if (hit && hit.settings === settings && hit.athletes === athletes) return hit.value;
+  if (hit && sameRules(hit.settings, settings) && hit.athletes === athletes) return hit.value;
   const value = build(settings, athletes ?? {}, c);
   cache.set(c, { settings, athletes, value });
   return value;
