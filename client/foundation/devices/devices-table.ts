@@ -28,6 +28,9 @@ const text = (v: unknown): string => (typeof v === 'string' ? v : '');
 // Codes are digits and ids ASCII: a plain comparison orders them as a locale would, many times faster.
 const cmp = (a: string, b: string): number => (a < b ? -1 : a > b ? 1 : 0);
 
+/** A device's row by its documents (stored documents are immutable): a heartbeat of one device builds one row, not 5,000. */
+const rowCache = new WeakMap<object, { id: string; d: DeviceDoc | undefined; g: GrantDoc | undefined; online: boolean; row: DeviceRow }>();
+
 export function deviceRows(
   devices: Readonly<Record<string, DeviceDoc>>,
   grants: Readonly<Record<string, GrantDoc>>,
@@ -40,24 +43,13 @@ export function deviceRows(
   const rows = ids.map((id): DeviceRow => {
     const d = devices[id];
     const g = grants[id];
-    const revoked = !!g?.revoked;
-    const roles = g && !revoked && typeof g.role === 'string' && g.role ? grantedRoles(g) : [];
-    const want = text(d?.want);
-    let asks: string | null = null;
-    if (want && roles.length === 0) asks = want;
-    else if (want && !roles.includes(want) && !isDisplayRole(want)) asks = want;
-    return {
-      id,
-      code: deviceCode(id),
-      label: text(d?.label),
-      w: text(d?.w),
-      route: text(d?.route),
-      online: seen.online(id, now),
-      grant: g,
-      roles,
-      revoked,
-      asks,
-    };
+    const online = seen.online(id, now);
+    const doc = (d ?? g) as object | undefined;
+    const hit = doc && typeof doc === 'object' ? rowCache.get(doc) : undefined;
+    if (hit && hit.id === id && hit.d === d && hit.g === g && hit.online === online) return hit.row;
+    const row = buildRow(id, d, g, online);
+    if (doc && typeof doc === 'object') rowCache.set(doc, { id, d, g, online, row });
+    return row;
   });
   return rows.sort(
     (a, b) =>
@@ -66,6 +58,27 @@ export function deviceRows(
       cmp(a.code, b.code) ||
       cmp(a.id, b.id),
   );
+}
+
+function buildRow(id: string, d: DeviceDoc | undefined, g: GrantDoc | undefined, online: boolean): DeviceRow {
+  const revoked = !!g?.revoked;
+  const roles = g && !revoked && typeof g.role === 'string' && g.role ? grantedRoles(g) : [];
+  const want = text(d?.want);
+  let asks: string | null = null;
+  if (want && roles.length === 0) asks = want;
+  else if (want && !roles.includes(want) && !isDisplayRole(want)) asks = want;
+  return {
+    id,
+    code: deviceCode(id),
+    label: text(d?.label),
+    w: text(d?.w),
+    route: text(d?.route),
+    online,
+    grant: g,
+    roles,
+    revoked,
+    asks,
+  };
 }
 
 /** Devices that "Удалить не на связи" removes: not online and without a live grant. */
