@@ -5,13 +5,22 @@
 // from a mat, a result recorded, and (head judge) a crew place chosen — each from the event to the
 // first frame drawn after it, median and p95 of the rounds.
 //
-//   node bench/info.bench.mjs   (HALL_SERVER, PAGE, ATHLETES, ROUNDS may be set; SHOTS=dir saves screenshots)
+// Then TRACED rounds under a Chromium trace split into script, style, layout and paint
+// (bench/page-trace.mjs); PROFILE=<words of a label> prints the functions that took most of that
+// figure's script time (build the page with --dev to read their names).
+//
+//   node bench/info.bench.mjs   (HALL_SERVER, PAGE, ATHLETES, ROUNDS, TRACED, PROFILE, SCREENS=info,glavsud may be set; SHOTS=dir saves screenshots)
+import os from 'node:os';
 import { launchChromium } from '../tests/e2e/chromium.mjs';
 import { fmt, pct, startServer } from './page-server.mjs';
+import { profiled, traced } from './page-trace.mjs';
 
 const ATHLETES = Number(process.env.ATHLETES || 4000);
 const ROUNDS = Number(process.env.ROUNDS || 15);
 const SHOTS = process.env.SHOTS || '';
+const TRACED = Number(process.env.TRACED ?? 3);
+const PROFILE = process.env.PROFILE || '';
+const load = () => os.loadavg()[0].toFixed(1);
 
 /** Settings with judges, weighed athletes, drawn categories spread over 8 mats. */
 async function seed(page, n) {
@@ -129,13 +138,16 @@ async function installTimer(page) {
     const turn = () => new Promise((r) => setTimeout(r, 0));
     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
     window.__timed = async (fn) => {
+      performance.mark('zt-t0');
       const t0 = performance.now();
       await fn();
       await turn();
       await turn();
       await frame();
       await turn();
-      return performance.now() - t0;
+      const ms = performance.now() - t0;
+      performance.mark('zt-t1');
+      return ms;
     };
   });
 }
@@ -152,7 +164,24 @@ async function openTimed(page, hash, selector) {
 }
 
 function line(name, xs) {
-  console.log(`  ${name.padEnd(44)} median ${fmt(pct(xs, 50))}, p95 ${fmt(pct(xs, 95))}  (${xs.length} rounds)`);
+  console.log(`  ${name.padEnd(44)} median ${fmt(pct(xs, 50))}, p95 ${fmt(pct(xs, 95))}  (${xs.length} rounds; load ${load()})`);
+}
+
+/** TRACED more rounds under a trace (thread ms by kind), and under the profiler when PROFILE names the figure. */
+async function inPage(page, cdp, label, once) {
+  if (PROFILE && label.includes(PROFILE)) {
+    const { rows } = await profiled(cdp, () => once(), 15);
+    for (const [k, ms] of rows) console.log(`      ${ms.toFixed(1).padStart(6)} ms  ${k}`);
+  }
+  if (!TRACED) return;
+  const ts = [];
+  for (let i = 0; i < TRACED; i++) ts.push(await traced(cdp, () => once()));
+  const med = (k) => pct(ts.map((t) => t[k]), 50).toFixed(1);
+  const elements = await page.evaluate(() => document.getElementsByTagName('*').length);
+  console.log(
+    `    in the page, thread ms (median of ${TRACED}): script ${med('script')} + style ${med('style')} + layout ${med('layout')} + paint ${med('paint')} + other ${med('other')} = ${med('total')}; ` +
+      `busy in the 0.5 s after ${med('after')}; ${elements} elements`,
+  );
 }
 
 async function main() {
@@ -169,26 +198,29 @@ async function main() {
     await drive(setup, 1, `(s, now, E) => E.Board.add(s, 'a', 'w', 1, now)`);
     console.log(`${ATHLETES} athletes, ${cats} categories, 8 mats, a bout live on every mat`);
 
-    for (const [route, selector] of [['info', '#info .inf-mat'], ['glavsud', '#glavsud .gs-mat']]) {
+    const only = (process.env.SCREENS || 'info,glavsud').split(',');
+    for (const [route, selector] of [['info', '#info .inf-mat'], ['glavsud', '#glavsud .gs-mat']].filter(([r]) => only.includes(r))) {
       const page = await chrome.context.newPage();
       page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
       await page.setViewportSize({ width: 1920, height: 1080 });
       await page.goto(`${server.url}/#turnir`);
       await page.waitForFunction((n) => Object.keys(window.__judo?.state?.athletes ?? {}).length >= n, ATHLETES, { timeout: 120_000 });
       await installTimer(page);
-      const open = [];
-      const score = [];
-      const result = [];
-      const crew = [];
-      for (let i = 0; i < ROUNDS; i++) {
+      const cdp = await page.context().newCDPSession(page);
+      console.log(`${route}:`);
+      const openOnce = async () => {
         await page.evaluate(() => (location.hash = '#turnir'));
         await page.waitForFunction(() => document.body.dataset.route === 'turnir');
-        open.push(await openTimed(page, `#${route}`, selector));
-      }
+        return openTimed(page, `#${route}`, selector);
+      };
+      const open = [];
+      for (let i = 0; i < ROUNDS; i++) open.push(await openOnce());
+      line('open the screen', open);
+      await inPage(page, cdp, 'open the screen', openOnce);
       // A score and a result, written through this page's store as a mat's panel would: the change
       // is applied to the replica, rendered and drawn.
-      for (let i = 0; i < ROUNDS; i++) {
-        const t = await page.evaluate(async () => {
+      const scoreOnce = () =>
+        page.evaluate(async () => {
           const j = window.__judo;
           const E = window.JE;
           const cur = j.state.tatami.t2;
@@ -198,61 +230,76 @@ async function main() {
           const next = E.prepareWrite(cur, E.Board.add(cur, 'b', 'y', 1, now), { now, local, own });
           return window.__timed(() => j.store.set('tatami', 't2', next));
         });
-        score.push(t);
-      }
-      const cdp = process.env.PROFILE ? await page.context().newCDPSession(page) : null;
-      if (cdp) {
-        await cdp.send('Profiler.enable');
-        await cdp.send('Profiler.start');
-      }
-      for (let i = 0; i < Math.min(ROUNDS, 8); i++) {
-        const m = (i % 8) + 1;
+      const score = [];
+      for (let i = 0; i < ROUNDS; i++) score.push(await scoreOnce());
+      line('a score arrives from a mat', score);
+      await inPage(page, cdp, 'a score arrives from a mat', scoreOnce);
+      let k = 0;
+      // The bout on the next mat won; its result is the figure; then the next bout is started there.
+      const resultOnce = async () => {
+        const m = (k++ % 8) + 1;
         await drive(page, m, `(s, now, E) => E.Board.finishManual(s, 'a', 'ippon', now)`);
         await settle(page, m, "t && t.phase === 'end'");
-        result.push(await page.evaluate((mm) => window.__timed(async () => {
+        const ms = await page.evaluate((mm) => window.__timed(async () => {
           const j = window.__judo;
           const E = window.JE;
           const cur = j.state.tatami[`t${mm}`];
           const record = E.commitRecord(cur, Date.now(), Date.now());
           const cat = E.clone(j.state.cats[cur.catId]);
-          const k = cat.matches.findIndex((b) => b.id === cur.matchId);
-          cat.matches[k] = { ...cat.matches[k], res: record };
+          const b = cat.matches.findIndex((x) => x.id === cur.matchId);
+          cat.matches[b] = { ...cat.matches[b], res: record };
           await j.store.set('cats', cat.id, cat);
-        }), m));
+        }), m);
+        resultNext = m;
+        return ms;
+      };
+      let resultNext = 0;
+      const resultDone = async () => {
+        const m = resultNext;
         await drive(page, m, 'commit');
         await settle(page, m, '!t');
         await fightOne(page, m);
+      };
+      const result = [];
+      for (let i = 0; i < Math.min(ROUNDS, 8); i++) {
+        result.push(await resultOnce());
+        await resultDone();
       }
-      if (cdp) {
-        const { profile } = await cdp.send('Profiler.stop');
-        const self = new Map();
-        const dt = profile.timeDeltas;
-        const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-        profile.samples.forEach((id, i) => {
-          const f = byId.get(id).callFrame;
-          const k = `${f.functionName || '(anon)'}:${f.lineNumber}`;
-          self.set(k, (self.get(k) ?? 0) + (dt[i] ?? 0) / 1000);
-        });
-        console.log([...self].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, v]) => `    ${v.toFixed(1)} ms ${k}`).join('\n'));
+      line('a result recorded', result);
+      if (PROFILE && 'a result recorded'.includes(PROFILE)) {
+        const { rows } = await profiled(cdp, resultOnce, 15);
+        await resultDone();
+        for (const [key, ms] of rows) console.log(`      ${ms.toFixed(1).padStart(6)} ms  ${key}`);
+      }
+      if (TRACED) {
+        const ts = [];
+        for (let i = 0; i < TRACED; i++) {
+          ts.push(await traced(cdp, resultOnce, 0));
+          await resultDone();
+        }
+        const med = (x) => pct(ts.map((t) => t[x]), 50).toFixed(1);
+        console.log(`    in the page, thread ms (median of ${TRACED}): script ${med('script')} + style ${med('style')} + layout ${med('layout')} + paint ${med('paint')} + other ${med('other')} = ${med('total')}`);
       }
       if (route === 'glavsud') {
-        for (let i = 0; i < ROUNDS; i++) {
+        let c = 0;
+        const crewOnce = async () => {
+          const i = c++;
           const sel = `#crewBlock select[data-m="${(i % 8) + 1}"][data-k="side"][data-i="0"]`;
           await page.click(sel);
           await page.keyboard.press('Escape');
-          crew.push(await page.evaluate((s) => window.__timed(async () => {
-            const el = document.querySelector(s);
+          const ms = await page.evaluate((q) => window.__timed(async () => {
+            const el = document.querySelector(q);
             el.value = `j${(Number(el.dataset.m) * 3 + Number(el.dataset.i) + 1) % 40}`;
             el.dispatchEvent(new Event('change', { bubbles: true }));
-          }), sel));
+          }), sel);
           await page.evaluate(() => document.activeElement?.blur());
-        }
+          return ms;
+        };
+        const crew = [];
+        for (let i = 0; i < ROUNDS; i++) crew.push(await crewOnce());
+        line('a crew place chosen', crew);
+        await inPage(page, cdp, 'a crew place chosen', crewOnce);
       }
-      console.log(`${route}:`);
-      line('open the screen', open);
-      line('a score arrives from a mat', score);
-      line('a result recorded', result);
-      if (crew.length) line('a crew place chosen', crew);
       if (SHOTS) {
         await drive(page, 3, `(s, now, E) => E.Board.osae(s, 'a', now)`);
         await page.waitForTimeout(1500);
