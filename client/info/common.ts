@@ -12,10 +12,22 @@ export const drawnList = (ctx: ScreenContext) => JE().drawnCategories(ctx.state.
 /** The mat's categories with at least two athletes, in running order. */
 export const matCats = (ctx: ScreenContext, mat: number) => JE().matCategories(categories(ctx), ctx.settings, mat);
 
+/** The weights of a mat's categories, kept with its list (the same while no category changes). */
+const weightsMemo = new WeakMap<object, string>();
+
+function matWeights(ctx: ScreenContext, mat: number): string {
+  const all = matCats(ctx, mat);
+  let w = weightsMemo.get(all);
+  if (w === undefined) {
+    w = JE().matWeightText(all.filter((c) => !JE().isTeamCategory(c.cat)).map((c) => c.cat));
+    weightsMemo.set(all, w);
+  }
+  return w;
+}
+
 /** "Татами 2" with the weights fought on it. */
 export function matHead(ctx: ScreenContext, mat: number, tag = 'h2'): SafeHtml {
-  const cats = matCats(ctx, mat).filter((c) => !JE().isTeamCategory(c.cat));
-  const weights = JE().matWeightText(cats.map((c) => c.cat));
+  const weights = matWeights(ctx, mat);
   const inner = html`${words().mat} ${mat}${weights ? html` <small class="ov-weights">${weights}</small>` : ''}`;
   return tag === 'h3' ? html`<h3 class="ov-mat">${inner}</h3>` : html`<h2 class="ov-mat">${inner}</h2>`;
 }
