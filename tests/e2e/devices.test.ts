@@ -72,7 +72,7 @@ const waiting = (p: Page) => p.locator('#waiting').count();
 const text = (p: Page, sel: string) => p.evaluate((s) => (document.querySelector(s) as HTMLElement | null)?.innerText ?? '', sel);
 
 /** Waits until the main computer's table has the device's row, optionally with a text in it. */
-async function row(id: string, contains = ''): Promise<void> {
+async function row(id: string, contains = '', timeout?: number): Promise<void> {
   await until(
     main,
     ([i, c]: string[]) => {
@@ -80,6 +80,7 @@ async function row(id: string, contains = ''): Promise<void> {
       return !!r && r.innerText.includes(c!);
     },
     [id, contains],
+    timeout,
   );
 }
 
@@ -267,7 +268,9 @@ describe('devices and access', () => {
       const seen = (window.__judo as any).access.seen as Record<string, { at: number }>;
       for (const s of Object.values(seen)) s.at -= 60_000;
     });
-    await row(gone.id, 'не на связи');
+    // The table keeps its rows until the next change it foresaw or the next heartbeat of a device
+    // (every 20 s): the shifted times are read then.
+    await row(gone.id, 'не на связи', 30_000);
     expect(await text(main, '#devices [data-act="devClean"]')).toBe('Удалить не на связи (1)');
     await click(main, '#devices [data-act="devClean"]');
     await confirmWith('Удалить из списка 1 шт. устройств, которые не на связи и без доступа?');
