@@ -304,7 +304,7 @@ describe('fonts', () => {
   it('a document names local fonts only and lets no font in from outside', async () => {
     const doc = await printedByFrame(page, () => act('chessOne', { id: ids['46']! }));
     expect(doc).not.toContain('<link');
-    expect(doc).toContain('font-src &#39;none&#39;');
+    expect(doc).toContain("font-src 'none'");
     expect(doc).toContain('font: 13px/1.3 "Golos Text", "Segoe UI", Arial, sans-serif');
   });
 });
