@@ -301,11 +301,39 @@ describe('the screen «Печать» and the preview', () => {
 });
 
 describe('fonts', () => {
-  it('a document names local fonts only and lets no font in from outside', async () => {
+  it('offline a document names local fonts only; with the web font it fits only once the font is there', async () => {
     const doc = await printedByFrame(page, () => act('chessOne', { id: ids['46']! }));
-    expect(doc).not.toContain('<link');
-    expect(doc).toContain("font-src 'none'");
+    expect(doc).not.toContain('fonts.googleapis');
     expect(doc).toContain('font: 13px/1.3 "Golos Text", "Segoe UI", Arial, sans-serif');
+    const online: string = await page.evaluate(() => {
+      const j = (window as any).__judo;
+      const body = document.createElement('div');
+      void body;
+      return j.doc.page(
+        { title: 'Проба', body: { text: '<section class="doc-sheet" data-fit="1"><div class="doc-body"><div class="doc-inner"><div class="pr-l1"><span class="pr-nm">Иванов Иван Иванович</span></div></div></div></section>' } },
+        'preview',
+        undefined,
+        'https://fonts.googleapis.com/css2?family=Golos+Text',
+      );
+    });
+    expect(online).toContain('<link rel="stylesheet" href="https://fonts.googleapis.com/css2?family=Golos+Text">');
+    const p = await context.newPage();
+    let release!: () => void;
+    const fontArrives = new Promise<void>((r) => (release = r));
+    await p.route('https://fonts.googleapis.com/**', (route) =>
+      route.fulfill({ contentType: 'text/css', body: "@font-face { font-family: 'Golos Text'; src: url(https://fonts.gstatic.com/golos.ttf); }" }),
+    );
+    await p.route('https://fonts.gstatic.com/**', async (route) => {
+      await fontArrives;
+      await route.fulfill({ contentType: 'font/ttf', body: fs.readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf') });
+    });
+    await p.setContent(online, { waitUntil: 'domcontentloaded' });
+    await p.waitForTimeout(800);
+    expect(await p.evaluate(() => document.documentElement.dataset.fitted ?? null)).toBeNull();
+    release();
+    await p.waitForFunction(() => !!document.documentElement.dataset.fitted);
+    expect(await p.evaluate(() => document.fonts.check('16px "Golos Text"'))).toBe(true);
+    await p.close();
   });
 });
 

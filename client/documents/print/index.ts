@@ -30,9 +30,9 @@
 //   through a sandboxed invisible frame, falling back to the file. `saveDocument` saves only.
 // - Styles: put the document's rules in a .css file of the feature (it joins the page's style
 //   sheet, which every document carries); page rules (A4, margins) come with `landscape`.
-// - Fitting waits for `document.fonts.ready`; a document names local fonts only (the hall has no internet).
+// - Fitting waits for `document.fonts.ready`; offline a document names local fonts only.
 export type { PrintDoc, DocUse } from './page';
-export { documentText } from './page';
+export { documentText, webFontHref } from './page';
 export { docHeader, signatureBlock, officialsRows, officialsBlock, tournamentDates, categoryBoxText } from './header';
 export type { SignRow } from './header';
 export { officialName, wholeName, nameParts } from './names';

@@ -32,6 +32,21 @@ function appStyles(): string {
   return document.getElementById('zt-css')?.textContent ?? '';
 }
 
+/**
+ * The web font's style sheet, only when this page has the font loaded (the device is online):
+ * offline a document names local fonts only and never waits for a font request.
+ */
+export function webFontHref(): string | null {
+  if (typeof document === 'undefined' || !document.fonts) return null;
+  const link = document.querySelector<HTMLLinkElement>('link[rel="stylesheet"][href^="https://fonts.googleapis.com/"]');
+  if (!link) return null;
+  let loaded = false;
+  document.fonts.forEach((f) => {
+    if (f.family.replace(/["']/g, '') === 'Golos Text' && f.status === 'loaded') loaded = true;
+  });
+  return loaded ? link.href : null;
+}
+
 function nonce(): string {
   const bytes = new Uint8Array(16);
   globalThis.crypto.getRandomValues(bytes);
@@ -42,14 +57,14 @@ function nonce(): string {
 const SCRIPT = `(${docScript.toString()})();`;
 
 /** The complete HTML text of a document for one use. */
-/** The hall has no internet: a document names local fonts only and lets nothing in from outside. */
-export function documentText(doc: PrintDoc, use: DocUse, s: EffectiveSettings = currentSettings()): string {
+export function documentText(doc: PrintDoc, use: DocUse, s: EffectiveSettings = currentSettings(), fontHref: string | null = webFontHref()): string {
   const n = nonce();
+  const font = fontHref ? new URL(fontHref) : null;
   const csp = [
     "default-src 'none'",
     `script-src 'nonce-${n}'`,
-    "style-src 'unsafe-inline'",
-    "font-src 'none'",
+    `style-src 'unsafe-inline'${font ? ` ${font.origin}` : ''}`,
+    `font-src${font ? ' https://fonts.gstatic.com' : " 'none'"}`,
     "img-src data:",
     "base-uri 'none'",
     "form-action 'none'",
@@ -65,6 +80,7 @@ export function documentText(doc: PrintDoc, use: DocUse, s: EffectiveSettings = 
 <meta http-equiv="Content-Security-Policy" content="${csp}">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${doc.title}</title>
+${font ? html`<link rel="stylesheet" href="${font.href}">` : ''}
 <style>${raw(css)}</style>
 </head>
 <body class="${`doc${doc.landscape ? ' landscape' : ''}${use === 'plain' ? ' plain' : ''}`}">

@@ -89,8 +89,8 @@ describe('the document text', () => {
   const doc = { title: 'Шахматки <script>', body: html`<section class="doc-sheet" data-fit="1">${'<img src=x onerror=alert(1)>'}</section>` };
 
   it('one script under a fresh nonce, the data escaped, the button only where the document prints itself', () => {
-    const a = documentText(doc, 'frame', settings());
-    const b = documentText(doc, 'frame', settings());
+    const a = documentText(doc, 'frame', settings(), null);
+    const b = documentText(doc, 'frame', settings(), null);
     const nonce = /script-src &#39;nonce-([0-9a-f]{32})&#39;/.exec(a)![1]!;
     expect(a).toContain(`<script nonce="${nonce}">`);
     expect(b).not.toContain(nonce);
@@ -98,16 +98,18 @@ describe('the document text', () => {
     expect(a).toContain('<title>Шахматки &lt;script&gt;</title>');
     expect(a).toContain('&lt;img src=x onerror=alert(1)&gt;');
     expect(a).toContain('id="docPrint"');
-    expect(documentText(doc, 'preview', settings())).not.toContain('id="docPrint"');
-    expect(documentText(doc, 'plain', settings())).toContain('<body class="doc plain">');
-    expect(documentText({ ...doc, landscape: true }, 'file', settings())).toContain('@page { size: A4 landscape; margin: 8mm 10mm; }');
+    expect(documentText(doc, 'preview', settings(), null)).not.toContain('id="docPrint"');
+    expect(documentText(doc, 'plain', settings(), null)).toContain('<body class="doc plain">');
+    expect(documentText({ ...doc, landscape: true }, 'file', settings(), null)).toContain('@page { size: A4 landscape; margin: 8mm 10mm; }');
   });
 
-  it('names local fonts only and lets nothing in from outside', () => {
-    const text = documentText(doc, 'frame', settings());
-    expect(text).not.toContain('<link');
-    expect(text).not.toMatch(/https?:\/\//);
-    expect(text).toContain('font-src &#39;none&#39;');
+  it('names the web font only when given one, and lets only its origins in', () => {
+    const offline = documentText(doc, 'frame', settings(), null);
+    expect(offline).not.toContain('<link');
+    expect(offline).toContain('font-src &#39;none&#39;');
+    const online = documentText(doc, 'frame', settings(), 'https://fonts.googleapis.com/css2?family=Golos+Text:wght@400;700');
+    expect(online).toContain('<link rel="stylesheet" href="https://fonts.googleapis.com/css2?family=Golos+Text:wght@400;700">');
+    expect(online).toContain("style-src &#39;unsafe-inline&#39; https://fonts.googleapis.com; font-src https://fonts.gstatic.com");
   });
 });
 
