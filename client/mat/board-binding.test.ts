@@ -319,6 +319,55 @@ describe('commit', () => {
   });
 });
 
+describe('a bout this panel committed', () => {
+  /** Bout m1 fought with quick presses (its seq runs ahead of the seconds clock), ended and committed. */
+  function committed() {
+    const t = panel();
+    t.p.boards.callPair(1, newPair());
+    t.p.boards.startBout(1);
+    for (let k = 0; k < 20; k++) t.p.boards.nsToggle(1, 'a');
+    t.p.boards.apply(1, (s, now) => engine.Board.add(s, 'a', 'i', 1, now));
+    const last = engine.clone(t.board);
+    expect(t.p.boards.commit(1)).not.toBeNull();
+    return { t, last };
+  }
+  const resultWrites = (t: ReturnType<typeof panel>) => t.p.store.writes.filter((w) => w.col === 'cats').length;
+  /** A late copy of the ended bout comes back from the server, as a poll answer brings it. */
+  const echo = (t: ReturnType<typeof panel>, last: BoutState) => {
+    t.p.store.replica.tatami = { t1: engine.clone(last) };
+    t.p.boards.observe('t1', last);
+  };
+
+  it.each([
+    ['the next pair called', true],
+    ['the mat left free', false],
+  ])('a late echo is neither shown nor recorded again, and the mat is put right (%s)', async (_, next) => {
+    const { t, last } = committed();
+    if (next) t.p.boards.callPair(1, { ...newPair(), matchId: 'm2', no: '2' });
+    const called = next ? engine.clone(t.board) : null;
+    // The next bout's states order after the last state of the bout before.
+    if (called) expect(called.seq!).toBeGreaterThan(last.seq!);
+    echo(t, last);
+    expect(t.p.boards.board(1)?.matchId ?? null).toBe(called?.matchId ?? null);
+    const n = resultWrites(t);
+    expect(t.p.boards.commit(1)).toBeNull();
+    expect(resultWrites(t)).toBe(n);
+    await Promise.resolve();
+    // The replica holds what the panel wrote last again, written anew above the echo.
+    const healed = t.p.store.replica.tatami.t1;
+    expect(healed?.matchId ?? null).toBe(called?.matchId ?? null);
+    if (healed) expect(healed.seq!).toBeGreaterThan(last.seq!);
+  });
+
+  it('called to the mat again on purpose, it is fought and recorded again', () => {
+    const { t } = committed();
+    t.p.boards.callPair(1, newPair());
+    t.p.boards.startBout(1);
+    t.p.boards.apply(1, (s, now) => engine.Board.add(s, 'b', 'i', 1, now));
+    expect(t.p.boards.commit(1)).toMatchObject({ win: 'b' });
+  });
+});
+
 describe('bout events of the panel', () => {
   it('start at the first start of the clock, end at the end, off when the bout leaves the mat', () => {
     const t = panel();

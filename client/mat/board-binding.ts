@@ -99,7 +99,15 @@ export class MatBoards {
   private readonly writers: ResultWriter[] = [];
   private readonly undoStacks = new Map<number, BoutState[]>();
   private readonly clocks = new Map<number, MatClockMemo>();
-  private guard: string | null = null;
+  /** Per mat, the highest `seq` this page wrote or saw: every state written orders after it. */
+  private readonly seqFloor = new Map<number, number>();
+  /**
+   * The bouts this page committed (commit keys), until one is called to the mat again: a late
+   * copy of one from the server is never shown on its panel nor recorded a second time.
+   */
+  private readonly committed = new Set<string>();
+  /** Per mat, the state this page wrote last (null: it freed the mat), shown instead of such a copy. */
+  private readonly lastOwn = new Map<number, BoutState | null>();
   private signals: BoardSignals = { bell: () => {}, beep: () => {} };
   private readonly listeners = new Set<BoutListener>();
 
@@ -144,7 +152,29 @@ export class MatBoards {
 
   /** The bout on the mat, or null when the mat is free. */
   board(mat: number): BoutState | null {
-    return asBoard(this.env.replica().tatami[`t${mat}`]);
+    const s = asBoard(this.env.replica().tatami[`t${mat}`]);
+    if (!s || !this.committedHere(mat, s)) return s;
+    const own = this.lastOwn.get(mat);
+    return own && !this.committedHere(mat, own) ? own : null;
+  }
+
+  /** A bout this page, the mat's panel, has already committed. */
+  private committedHere(mat: number, s: BoutState): boolean {
+    return this.committed.size > 0 && this.env.isPanel(mat) && this.committed.has(this.env.engine().commitKey(s));
+  }
+
+  /**
+   * A late copy of a bout this panel committed came back into the replica: the panel writes what
+   * it wrote last again (above that copy), so that the replica, the server and every screen of the
+   * mat follow it instead.
+   */
+  private putRight(mat: number): void {
+    const id = `t${mat}`;
+    const s = asBoard(this.env.replica().tatami[id]);
+    if (!s || !this.committedHere(mat, s)) return;
+    const own = this.board(mat);
+    if (own) this.writeBoard(mat, own, true);
+    else this.env.store().del('tatami', id).catch(() => {});
   }
 
   /** The hall clock by this device's estimate (the stamps other devices compare). */
@@ -176,6 +206,13 @@ export class MatBoards {
     if (mat === null || !s) return;
     const E = this.env.engine();
     this.clocks.set(mat, E.observeState(this.clocks.get(mat) ?? E.newClockMemo(), s, this.env.local()));
+    this.raiseFloor(mat, s.seq);
+    // The store applies the copy after this call, with the rest of its answer.
+    if (this.committedHere(mat, s)) queueMicrotask(() => this.putRight(mat));
+  }
+
+  private raiseFloor(mat: number, seq: unknown): void {
+    if (typeof seq === 'number' && Number.isFinite(seq) && seq > (this.seqFloor.get(mat) ?? 0)) this.seqFloor.set(mat, seq);
   }
 
   undoDepth(mat: number): number {
@@ -192,11 +229,14 @@ export class MatBoards {
     const id = `t${mat}`;
     const current = this.board(mat);
     const now = this.matNow(mat);
-    const stored = E.prepareWrite(current, next, { now, local: this.env.local(), own: this.env.ownOffset() });
+    const floor = this.seqFloor.get(mat);
+    const stored = E.prepareWrite(current, next, { now, local: this.env.local(), own: this.env.ownOffset(), floor });
     const w = this.env.store().set('tatami', id, stored);
     w.catch(() => {});
     // A write the access rules refused leaves the replica as it was.
     if (!w.applied) return null;
+    this.raiseFloor(mat, stored.seq);
+    this.lastOwn.set(mat, stored);
     if (!skipUndo && current && E.sameBout(current, next)) {
       this.undoStacks.set(mat, E.pushUndo(this.undoStacks.get(mat) ?? [], current));
     }
@@ -243,7 +283,8 @@ export class MatBoards {
     const next = { ...board, readyAt: this.hallNow() };
     this.undoStacks.delete(mat);
     this.clocks.delete(mat);
-    this.guard = null;
+    // Called on purpose (a result taken back and the bout fought again): it may be committed again.
+    this.committed.delete(this.env.engine().commitKey(next));
     return this.writeBoard(mat, next, true);
   }
 
@@ -290,6 +331,7 @@ export class MatBoards {
     const w = this.env.store().del('tatami', `t${mat}`);
     w.catch(() => {});
     if (!w.applied) return;
+    this.lastOwn.set(mat, null);
     this.undoStacks.delete(mat);
     this.clocks.delete(mat);
     if (last) this.emit('off', mat, last);
@@ -297,14 +339,15 @@ export class MatBoards {
 
   /**
    * Records the result of an ended bout in its category and frees the mat. Once per mat and
-   * bout: a second commit (a double press) does nothing. Returns the record, or null.
+   * bout: a second commit (a double press, or a late copy of the bout from the server) does
+   * nothing. Returns the record, or null.
    */
   commit(mat: number): BoutResult | null {
     const s = this.board(mat);
     if (!s || s.phase !== 'end' || (s.winner !== 'a' && s.winner !== 'b')) return null;
     const E = this.env.engine();
     const key = E.commitKey(s);
-    if (this.guard === key) return null;
+    if (this.committed.has(key)) return null;
     const record = E.commitRecord(s, this.matNow(mat), this.hallNow());
     if (!this.writers.some((w) => w(s.catId, s.matchId, record))) {
       const stored = this.storeResult(s, record);
@@ -313,7 +356,8 @@ export class MatBoards {
       // A refused write was reported by the store; the bout stays on the mat too.
       if (stored !== 'stored') return null;
     }
-    this.guard = key;
+    this.committed.add(key);
+    this.lastOwn.set(mat, null);
     this.env.store().del('tatami', `t${mat}`).catch(() => {});
     this.undoStacks.delete(mat);
     this.clocks.delete(mat);

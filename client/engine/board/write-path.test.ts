@@ -13,6 +13,10 @@ describe('seq', () => {
     expect(nextSeq(SEQ0 + 10, T0, null)).toBe(SEQ0 + 11);
     // The hall clock is the local clock less this device's offset.
     expect(nextSeq(0, T0 + 3_000, 3_000)).toBe(SEQ0);
+    // Above the floor too: a new bout after one whose quick presses ran ahead of the clock.
+    expect(nextSeq(undefined, T0, null, SEQ0 + 40)).toBe(SEQ0 + 41);
+    expect(nextSeq(SEQ0 + 50, T0, null, SEQ0 + 40)).toBe(SEQ0 + 51);
+    expect(nextSeq(undefined, T0, null, 3)).toBe(SEQ0);
   });
 });
 

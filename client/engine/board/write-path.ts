@@ -13,9 +13,13 @@ export function sameBout(x: BoutState | null | undefined, y: BoutState | null | 
   return !!x && !!y && x.catId === y.catId && x.matchId === y.matchId;
 }
 
-/** Above the current one and, across devices and restarts, above anything written a second earlier. */
-export function nextSeq(current: number | undefined, local: number, own: number | null): number {
-  const cur = isNum(current) ? current : 0;
+/**
+ * Above the current one and, across devices and restarts, above anything written a second earlier.
+ * `floor` is the highest `seq` the writer has written or seen on the mat: a new bout's first state
+ * then orders after the last state of the bout before, however quickly that one was written.
+ */
+export function nextSeq(current: number | undefined, local: number, own: number | null, floor?: number): number {
+  const cur = Math.max(isNum(current) ? current : 0, isNum(floor) ? floor : 0);
   return Math.max(cur + 1, Math.round(hallClock(local, own) / 1000) - SEQ_EPOCH_S);
 }
 
@@ -47,6 +51,8 @@ export interface WriteContext {
   local: number;
   /** This device's offset to the hall server, null before the first estimate. */
   own: number | null;
+  /** The highest `seq` this device has written or seen on the mat (see `nextSeq`). */
+  floor?: number;
 }
 
 /**
@@ -57,7 +63,7 @@ export function prepareWrite(current: BoutState | null | undefined, next: BoutSt
   const same = sameBout(current, next);
   const cur = same ? current! : null;
   const c = clone(next);
-  c.seq = nextSeq(current?.seq, ctx.local, ctx.own);
+  c.seq = nextSeq(current?.seq, ctx.local, ctx.own, ctx.floor);
   // `now` is in the current state's base; a state from the undo stack may be in another.
   const now = ctx.now + (cur && isNum(c.off) && isNum(cur.off) ? c.off - cur.off : 0);
   if (Array.isArray(c.log)) {
