@@ -253,3 +253,31 @@ describe('the panel at the scales', () => {
     expect(Object.values(all).find((a) => a.by === 1921)).toMatchObject({ age: null, kg: 80, cat: null, status: 'reg' });
   });
 });
+
+describe('a long list', () => {
+  it('after each weight the cursor is in the next athlete\'s field, past every edge of the rows drawn', async () => {
+    // Far more athletes than a screen draws at once, on a short screen: Enter runs past the
+    // drawn rows many times over.
+    const many = Array.from({ length: 400 }, (_, i) => ({ id: `l${String(i).padStart(3, '0')}`, name: `Участник ${String(i).padStart(3, '0')}` }));
+    await seedTournament(page, many);
+    await page.setViewportSize({ width: 1280, height: 700 });
+    try {
+      await open(page, 'vesy', 'input[data-kg="l000"]');
+      await page.click('input[data-kg="l000"]');
+      const lost: string[] = [];
+      for (let i = 0; i < 90; i++) {
+        const want = many[i]!.id;
+        const at = await focusedField(page);
+        if (at !== want) lost.push(`${want}: ${at}`);
+        if (at !== want) await page.click(`input[data-kg="${want}"]`);
+        await page.keyboard.type(String(40 + (i % 20)));
+        await page.keyboard.press('Enter');
+      }
+      expect(lost).toEqual([]);
+      await waitServer(server.url, (s) => many.slice(0, 90).every((a) => s[a.id]?.kg === 40 + (Number(a.id.slice(1)) % 20)), 'the 90 weights');
+    } finally {
+      await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+      await page.setViewportSize({ width: 1280, height: 1600 });
+    }
+  });
+});

@@ -24,6 +24,7 @@ function editedField(el: Element, active: Element | null): el is HTMLInputElemen
  */
 export function patch(target: HTMLElement, markup: SafeHtml, opts: { self?: boolean } = {}): void {
   const active = document.activeElement;
+  const caret = caretOf(active);
   morphdom(target, opts.self ? markup.text : `<div>${markup.text}</div>`, {
     childrenOnly: !opts.self,
     getNodeKey: key,
@@ -37,4 +38,33 @@ export function patch(target: HTMLElement, markup: SafeHtml, opts: { self?: bool
       return true;
     },
   });
+  keepFocus(active, caret);
+}
+
+type Caret = [number, number, 'forward' | 'backward' | 'none'] | null;
+
+function caretOf(el: Element | null): Caret {
+  if (!(el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement)) return null;
+  try {
+    return el.selectionStart === null || el.selectionEnd === null ? null : [el.selectionStart, el.selectionEnd, el.selectionDirection ?? 'none'];
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * A keyed element the morph moved (a long list drawn from another first row moves every row it
+ * keeps) has lost the focus on the way: it gets it back with its caret, unless the focus went
+ * somewhere else meanwhile.
+ */
+function keepFocus(el: Element | null, caret: Caret): void {
+  if (!(el instanceof HTMLElement) || el === document.body || !el.isConnected || document.activeElement === el) return;
+  if (document.activeElement && document.activeElement !== document.body) return;
+  el.focus({ preventScroll: true });
+  if (!caret || !(el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement)) return;
+  try {
+    el.setSelectionRange(caret[0], caret[1], caret[2]);
+  } catch {
+    /* inputs without a caret */
+  }
 }
