@@ -218,6 +218,7 @@ async function fightMat(dev, mat, day) {
       if (!(await settle(gone, [mat, st.board.bout]))) {
         const healed = await dev.page.waitForFunction(gone, [mat, st.board.bout], { timeout: 20_000, polling: 50 }).then(() => true, () => false);
         day.note(`panel ${mat} ${healed ? 'showed the recorded bout for more than 5 s' : 'still shows the recorded bout after 25 s'}: ${st.board.bout}`);
+        day.reshown.push(`panel ${mat}: ${st.board.bout}`);
         if (!healed) continue;
       }
       fought++;
@@ -377,6 +378,8 @@ export async function runRehearsal(o = {}) {
     let outage = Promise.resolve();
     const day = {
       done: 0,
+      /** Bouts a panel still showed 5 s after recording them. */
+      reshown: [],
       log,
       note,
       async midBout(dev, mat) {
@@ -542,6 +545,8 @@ export async function runRehearsal(o = {}) {
       const grew = figures.tablo.last.heapMb / figures.tablo.first.heapMb - 1;
       checks.push({ name: 'a scoreboard holds no more memory after the day than after the first category (within 20 %)', ok: grew <= 0.2, detail: `${(grew * 100).toFixed(0)} %` });
     }
+    checks.push({ name: "after each weight typed the cursor is in the next athlete's field", ok: lost.length === 0, detail: lost.length ? `lost after weights ${lost.join(', ')}` : `${typed} weights` });
+    checks.push({ name: 'no panel shows a bout again once it is recorded', ok: day.reshown.length === 0, detail: day.reshown.slice(0, 10).join('; ') });
     checks.push({ name: 'no page logged an error', ok: journal.errors.length === 0, detail: journal.errors.slice(0, 10).join('\n') });
     void writeKey;
     return { figures, checks, errors: journal.errors, events, dir: hall.dir, out };
