@@ -528,7 +528,7 @@ export async function runRehearsal(o = {}) {
       bouts: Object.values(readDataFile(hall.dataFile).cats).reduce((n, c) => n + (c.matches ?? []).filter((m) => m.res).length, 0),
       categories: cats.length,
       busiestMinute: { index: busiest, writes: perMinute.get(busiest) ?? 0, followed: fanWrites, missedArrivals },
-      fanoutMs: { p50: pct(fanout, 50), p99: pct(fanout, 99), max: Math.max(...fanout), n: fanout.length },
+      fanoutMs: { p50: pct(fanout, 50), p99: pct(fanout, 99), max: fanout.reduce((m, x) => Math.max(m, x), -Infinity), n: fanout.length },
       pressToBoardMs: { p50: pct(pressToBoard, 50), p95: pct(pressToBoard, 95), n: pressToBoard.length },
       pressToSentMs: { p50: pct(pressToSent, 50), p95: pct(pressToSent, 95) },
       server,
