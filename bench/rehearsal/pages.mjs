@@ -55,29 +55,30 @@ function instrument({ keySrc, mat, role }) {
     );
   }
   if (role === 'tablo') {
+    // The first frame after the scoreboard drew while its replica held the ended bout. (Waiting
+    // for a mutation only after a frame saw the end would miss a render made before that frame,
+    // and time the next change instead.)
     const seen = new Set();
-    let waiting = null;
-    let mutated = false;
+    let pending = null;
     const frame = () => {
-      const s = window.__judo?.state?.tatami?.[`t${mat}`];
-      if (s && s.phase === 'end') {
-        const k = `${s.catId}|${s.matchId}`;
-        if (!seen.has(k)) {
-          seen.add(k);
-          waiting = k;
-          mutated = false;
-        }
-      }
-      if (waiting && mutated) {
-        window.__rhDrawn?.({ bout: waiting, t: now(), mat });
-        waiting = null;
+      if (pending) {
+        window.__rhDrawn?.({ bout: pending, t: now(), mat });
+        pending = null;
       }
       requestAnimationFrame(frame);
+    };
+    const drew = () => {
+      const s = window.__judo?.state?.tatami?.[`t${mat}`];
+      if (!s || s.phase !== 'end') return;
+      const k = `${s.catId}|${s.matchId}`;
+      if (seen.has(k)) return;
+      seen.add(k);
+      pending = k;
     };
     const watch = () => {
       const view = document.getElementById('view');
       if (!view) return setTimeout(watch, 50);
-      new MutationObserver(() => (mutated = true)).observe(view, { childList: true, subtree: true, characterData: true, attributes: true });
+      new MutationObserver(drew).observe(view, { childList: true, subtree: true, characterData: true, attributes: true });
       requestAnimationFrame(frame);
     };
     watch();
