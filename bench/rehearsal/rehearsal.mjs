@@ -497,40 +497,57 @@ export async function runRehearsal(o = {}) {
     const minuteOf = (t) => Math.floor((t - fightStart) / 60_000);
     const perMinute = new Map();
     for (const t of sends.values()) if (t >= fightStart && t <= fightEnd) perMinute.set(minuteOf(t), (perMinute.get(minuteOf(t)) ?? 0) + 1);
-    const busiest = [...perMinute].sort((a, b) => b[1] - a[1])[0]?.[0] ?? 0;
-    const fanout = [];
-    let fanWrites = 0;
-    let missedArrivals = 0;
-    for (const [k, t] of sends) {
-      if (minuteOf(t) !== busiest || t < fightStart) continue;
-      const seen = feedSeen.seen.get(k);
-      if (!seen) continue;
-      fanWrites++;
-      missedArrivals += Math.max(0, opt.devices - seen.length);
-      for (const a of seen) fanout.push(a - t);
-    }
+    const byWrites = [...perMinute].sort((a, b) => b[1] - a[1]).map(([m]) => m);
+    const busiest = byWrites[0] ?? 0;
+    // The minute the server was down in (and its devices came back) says how long an outage
+    // holds writes, not how fast the hall runs: the busiest minute without it is shown too.
+    const killedAt = events.find((e) => e.what.startsWith('hall server killed'))?.t;
+    const backAt = events.find((e) => e.what === 'hall server started again')?.t;
+    const inOutage = (m) => killedAt !== undefined && fightStart + m * 60_000 <= (backAt ?? killedAt) + 10_000 && fightStart + (m + 1) * 60_000 > killedAt;
+    const calm = byWrites.find((m) => !inOutage(m));
     const drawnAt = new Map(journal.drawn.map((d) => [d.bout, d.t]));
-    const pressToBoard = [];
-    const pressToSent = [];
     const panelWrites = journal.writes.filter((w) => w.role === 'panel' && w.keys.some((k) => k.startsWith('tatami/')));
-    for (const k of journal.keys) {
-      if (minuteOf(k.t) !== busiest) continue;
-      const d = drawnAt.get(k.bout);
-      if (d !== undefined && d >= k.t) pressToBoard.push(d - k.t);
-      // Of that, the part before the panel's request left: the panel's own answer to the key.
-      const w = panelWrites.find((x) => x.mat === k.mat && x.t >= k.t);
-      if (w && w.t - k.t < 10_000) pressToSent.push(w.t - k.t);
-    }
+    const minuteFigures = (minute) => {
+      const fanout = [];
+      let followed = 0;
+      let missedArrivals = 0;
+      for (const [k, t] of sends) {
+        if (minuteOf(t) !== minute || t < fightStart) continue;
+        const seen = feedSeen.seen.get(k);
+        if (!seen) continue;
+        followed++;
+        missedArrivals += Math.max(0, opt.devices - seen.length);
+        for (const a of seen) fanout.push(a - t);
+      }
+      const pressToBoard = [];
+      const pressToSent = [];
+      for (const k of journal.keys) {
+        if (minuteOf(k.t) !== minute) continue;
+        const d = drawnAt.get(k.bout);
+        if (d !== undefined && d >= k.t) pressToBoard.push(d - k.t);
+        // Of that, the part before the panel's request left: the panel's own answer to the key.
+        const w = panelWrites.find((x) => x.mat === k.mat && x.t >= k.t);
+        if (w && w.t - k.t < 10_000) pressToSent.push(w.t - k.t);
+      }
+      return {
+        minute: { index: minute, writes: perMinute.get(minute) ?? 0, followed, missedArrivals, outage: inOutage(minute) },
+        fanoutMs: { p50: pct(fanout, 50), p99: pct(fanout, 99), max: fanout.reduce((m, x) => Math.max(m, x), -Infinity), n: fanout.length },
+        pressToBoardMs: { p50: pct(pressToBoard, 50), p95: pct(pressToBoard, 95), n: pressToBoard.length },
+        pressToSentMs: { p50: pct(pressToSent, 50), p95: pct(pressToSent, 95) },
+      };
+    };
+    const top = minuteFigures(busiest);
     const figures = {
       wallS: wall / 1000,
       fightS: (fightEnd - fightStart) / 1000,
       // Bouts as the data file holds their results (a press the driver timed out on still counts).
       bouts: Object.values(readDataFile(hall.dataFile).cats).reduce((n, c) => n + (c.matches ?? []).filter((m) => m.res).length, 0),
       categories: cats.length,
-      busiestMinute: { index: busiest, writes: perMinute.get(busiest) ?? 0, followed: fanWrites, missedArrivals },
-      fanoutMs: { p50: pct(fanout, 50), p99: pct(fanout, 99), max: fanout.reduce((m, x) => Math.max(m, x), -Infinity), n: fanout.length },
-      pressToBoardMs: { p50: pct(pressToBoard, 50), p95: pct(pressToBoard, 95), n: pressToBoard.length },
-      pressToSentMs: { p50: pct(pressToSent, 50), p95: pct(pressToSent, 95) },
+      busiestMinute: top.minute,
+      fanoutMs: top.fanoutMs,
+      pressToBoardMs: top.pressToBoardMs,
+      pressToSentMs: top.pressToSentMs,
+      calm: calm !== undefined && calm !== busiest ? minuteFigures(calm) : null,
       server,
       tablo: { first: firstMem && typeof firstMem === 'object' ? firstMem : null, last: lastMem },
       feedReconnects: feedSeen.reconnects,
@@ -575,10 +592,14 @@ export function report({ figures: f, checks }, opt) {
   const lines = [];
   lines.push(`rehearsal: ${opt.mats} mats, ${opt.athletes} athletes, ${f.categories} categories, ${f.bouts} bouts, ${opt.devices} waiting devices${opt.kill ? ', server killed once' : ''}`);
   lines.push(`  wall time ${f.wallS.toFixed(0)} s (bouts ${f.fightS.toFixed(0)} s); machine load ${f.load.map((x) => x.toFixed(1)).join(' ')}`);
-  lines.push(
-    `  busiest minute (#${f.busiestMinute.index + 1}, ${f.busiestMinute.writes} writes): fan-out to all waiting devices p50 ${ms(f.fanoutMs.p50)}, p99 ${ms(f.fanoutMs.p99)}, max ${ms(f.fanoutMs.max)} (${f.fanoutMs.n} arrivals of ${f.busiestMinute.followed} writes${f.busiestMinute.missedArrivals ? `, ${f.busiestMinute.missedArrivals} missed` : ''})`,
-  );
-  lines.push(`  key press to scoreboard drawn in that minute: p50 ${ms(f.pressToBoardMs.p50)}, p95 ${ms(f.pressToBoardMs.p95)} (${f.pressToBoardMs.n} presses; of that, key to the panel's request sent p50 ${ms(f.pressToSentMs.p50)}, p95 ${ms(f.pressToSentMs.p95)})`);
+  const minute = (title, m) => {
+    lines.push(
+      `  ${title} (#${m.minute.index + 1}, ${m.minute.writes} writes${m.minute.outage ? ', the server down and back in it' : ''}): fan-out to all waiting devices p50 ${ms(m.fanoutMs.p50)}, p99 ${ms(m.fanoutMs.p99)}, max ${ms(m.fanoutMs.max)} (${m.fanoutMs.n} arrivals of ${m.minute.followed} writes${m.minute.missedArrivals ? `, ${m.minute.missedArrivals} missed` : ''})`,
+    );
+    lines.push(`    key press to scoreboard drawn in that minute: p50 ${ms(m.pressToBoardMs.p50)}, p95 ${ms(m.pressToBoardMs.p95)} (${m.pressToBoardMs.n} presses; of that, key to the panel's request sent p50 ${ms(m.pressToSentMs.p50)}, p95 ${ms(m.pressToSentMs.p95)})`);
+  };
+  minute('busiest minute', { minute: f.busiestMinute, fanoutMs: f.fanoutMs, pressToBoardMs: f.pressToBoardMs, pressToSentMs: f.pressToSentMs });
+  if (f.calm) minute('busiest minute without the outage', f.calm);
   lines.push(`  server: RSS peak ${f.server.rssPeakMb.toFixed(1)} MB, mean ${f.server.rssMeanMb.toFixed(1)} MB; CPU ${f.server.cpuS.toFixed(1)} s, ${(f.server.cpuShare * 100).toFixed(1)} % of a core over ${f.server.runs} run(s)`);
   const t = f.tablo;
   lines.push(
