@@ -307,6 +307,6 @@ describe('the lost connection', () => {
     await until(tablo, () => !!document.getElementById('netlost') && document.body.classList.contains('netlost'), null, 15_000);
     expect(await textOf(tablo, '#netlost')).toMatch(/НЕТ СВЯЗИ С СЕРВЕРОМ ЗАЛА\s+Время и счёт на этом экране могли устареть/);
     const before = await textOf(tablo, '#tbClock');
-    await until(tablo, (t) => { const c = document.getElementById('tbClock'); return !!c && c.textContent !== t; }, before, 3000);
+    await until(tablo, (t) => { const c = document.getElementById('tbClock'); return !!c && c.textContent !== t; }, before);
   });
 });
