@@ -25,6 +25,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(OPENSSL_USE_STATIC_LIBS TRUE)
+# zlib from Debian's MinGW-w64 package, linked in: the server stays one program.
+set(ZLIB_USE_STATIC_LIBS TRUE)
 if(KVARELT_WINDOWS_DEPS)
   set(OPENSSL_ROOT_DIR "${KVARELT_WINDOWS_DEPS}")
 endif()

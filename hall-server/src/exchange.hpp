@@ -33,6 +33,7 @@ struct Request {
     std::string dev;    // the device identifier derived from its key; empty without one
     std::string peer;   // the peer's address
     std::string range;  // the Range header
+    std::string accept_encoding;
     bool local = false;
     std::optional<std::uint64_t> length;  // Content-Length; nothing when absent or chunked
 };

@@ -89,7 +89,64 @@ std::string feed_text(const FeedView& view, std::int64_t t, std::string_view rec
     return out;
 }
 
-std::shared_ptr<const std::string> FullStateCache::get(const Hall& hall) {
+namespace {
+
+struct FullPieces final : SharedText {
+    Snapshot snap;
+    std::string between;  // the text between the documents
+};
+
+}  // namespace
+
+std::shared_ptr<const SharedText> full_state_pieces(std::int64_t rev, Snapshot snap) {
+    // Small documents are copied into the text between the large ones: a piece each would cost
+    // the sending more than the copy.
+    constexpr size_t kOwnPiece = 512;
+    auto out = std::make_shared<FullPieces>();
+    out->snap = std::move(snap);
+    // First the text between the documents with the places of the large documents in it, then
+    // the pieces, once that text no longer moves.
+    struct Mark {
+        size_t at;  // where in `between` the document comes
+        std::string_view doc;
+    };
+    std::vector<Mark> marks;
+    std::string& t = out->between;
+    t.append("{\"rev\": ").append(std::to_string(rev)).append(", \"full\": {");
+    for (size_t c = 0; c < kCols.size(); ++c) {
+        if (c) t.append(", ");
+        dump_string(t, kCols[c]);
+        t.append(": {");
+        bool first = true;
+        for (const auto& doc : out->snap.cols[c]) {
+            if (!first) t.append(", ");
+            first = false;
+            dump_string(t, doc->id);
+            t.append(": ");
+            const std::string& text = doc->answer_text();
+            if (text.size() < kOwnPiece) {
+                t.append(text);
+            } else {
+                marks.push_back({t.size(), text});
+            }
+        }
+        t.push_back('}');
+    }
+    t.push_back('}');
+    t.shrink_to_fit();
+    out->pieces.reserve(2 * marks.size() + 1);
+    size_t from = 0;
+    for (const auto& m : marks) {
+        if (m.at > from) out->pieces.emplace_back(t.data() + from, m.at - from);
+        out->pieces.push_back(m.doc);
+        from = m.at;
+    }
+    out->pieces.emplace_back(t.data() + from, t.size() - from);
+    for (auto p : out->pieces) out->size += p.size();
+    return out;
+}
+
+std::shared_ptr<const SharedText> FullStateCache::get(const Hall& hall) {
     MutexLock lock(mu_);
     Snapshot snap;
     std::int64_t rev;
@@ -101,8 +158,7 @@ std::shared_ptr<const std::string> FullStateCache::get(const Hall& hall) {
         }
         snap = hall.snapshot();
     }
-    auto text = std::make_shared<std::string>();
-    append_full_head(*text, rev, snap);
+    auto text = full_state_pieces(rev, std::move(snap));
     rev_ = rev;
     text_ = text;
     return text;

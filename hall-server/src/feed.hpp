@@ -2,6 +2,7 @@
 // revision) and its text, apart from the waiting, which belongs to the request.
 #pragma once
 
+#include "reply.hpp"
 #include "store.hpp"
 
 #include <cstdint>
@@ -38,18 +39,23 @@ const std::string& boot_id();
 // what the start found in the data file.
 void append_notices(std::string& out, std::int64_t t, const SaveState& save, std::string_view recovered);
 
-// The text of the full state up to the answer's own end ({"rev": R, "full": {...}), built once
-// per revision and shared by every device that asks for it meanwhile: thirty devices loading a
-// 60 MB tournament at once hold one copy, not thirty. Built outside the single lock; devices
-// that ask while it is being built wait for it instead of building their own.
+// The text of the full state up to the answer's own end ({"rev": R, "full": {...}), once per
+// revision and shared by every device that asks for it meanwhile: thirty devices loading a
+// 60 MB tournament at once hold one copy, not thirty. It is a list of pieces over the stored
+// documents' own texts (which the snapshot in it keeps alive) and the little text between them,
+// so nothing of the documents is copied. Taken outside the single lock; devices that ask while
+// it is being built wait for it instead of building their own.
 class FullStateCache {
 public:
-    std::shared_ptr<const std::string> get(const Hall& hall) EXCLUDES(mu_, hall.mu);
+    std::shared_ptr<const SharedText> get(const Hall& hall) EXCLUDES(mu_, hall.mu);
 
 private:
     Mutex mu_;
     std::int64_t rev_ GUARDED_BY(mu_) = -1;
-    std::weak_ptr<const std::string> text_ GUARDED_BY(mu_);
+    std::weak_ptr<const SharedText> text_ GUARDED_BY(mu_);
 };
+
+// The pieces of the full state of a snapshot at a revision (what FullStateCache shares).
+std::shared_ptr<const SharedText> full_state_pieces(std::int64_t rev, Snapshot snap);
 
 }  // namespace zal

@@ -1,19 +1,25 @@
 // The page, the ping and the stop request.
 #include "addresses.hpp"
 #include "feed.hpp"
+#include "gzip.hpp"
 #include "handlers.hpp"
 
 #include <thread>
 
 namespace zal {
 
-Reply index_page(ServerContext& ctx, const Request&, std::string_view) {
+Reply index_page(ServerContext& ctx, const Request& req, std::string_view) {
     Reply r;
     if (!read_file(ctx.server_dir / "index.html", r.body)) {
         r.silent = true;
         return r;
     }
     r.content_type = "text/html; charset=utf-8";
+    r.headers.emplace_back("Vary", "Accept-Encoding");
+    if (accepts_gzip(req.accept_encoding)) {
+        r.body = *ctx.page_gzip.of(std::move(r.body));
+        r.headers.emplace_back("Content-Encoding", "gzip");
+    }
     return r;
 }
 

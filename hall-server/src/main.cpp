@@ -15,6 +15,9 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace zal;
 
@@ -67,9 +70,18 @@ void print_start_text(const Options& opt, const std::optional<int>& secure_port,
     say("Чтобы остановить сервер, закройте окно или нажмите Ctrl+C.");
 }
 
+// Large buffers (bodies of big writes, refused or not) come from the system and go back to it
+// when freed: with glibc's moving threshold they would stay in the heap of each loop's thread.
+void return_large_buffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    return_large_buffers();
     console_init();
     raise_descriptor_limit();
     std::error_code ec;

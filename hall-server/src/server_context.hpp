@@ -4,6 +4,7 @@
 #include "admin.hpp"
 #include "feed.hpp"
 #include "files.hpp"
+#include "gzip.hpp"
 #include "media.hpp"
 #include "poll_room.hpp"
 #include "store.hpp"
@@ -32,6 +33,7 @@ struct ServerContext {
     PinAttempts pin_attempts;
     FullStateCache full_state;
     ReadyAnswers ready_answers;
+    GzipCache page_gzip;
 
     fs::path video_folder() const { return server_dir / "arhiv" / "video"; }
     fs::path media_folder() const { return server_dir / "reklama"; }

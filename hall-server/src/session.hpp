@@ -41,6 +41,7 @@ public:
     static constexpr size_t kFirstRoom = 16 * 1024;        // buffers for a body start this small
     static constexpr size_t kMostRoom = 256 * 1024;        // and the read buffer grows to this
     static constexpr size_t kBodyPiece = 64 * 1024;        // a plain route's body is read in these
+    static constexpr size_t kSlice = 4 * 1024 * 1024;       // a shared text is sent in these
 
     Session(ServerContext& ctx, Stream stream, bool local, std::string peer)
         : ctx_(ctx), stream_(std::move(stream)), local_(local), peer_(std::move(peer)) {}
@@ -277,6 +278,7 @@ private:
         req.dev = device_id_of_key(msg["X-Device"]);
         req.peer = peer_;
         req.range = std::string(msg[http::field::range]);
+        req.accept_encoding = std::string(msg[http::field::accept_encoding]);
         req.local = local_;
         return req;
     }
@@ -328,6 +330,7 @@ private:
         http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
         res.set(http::field::content_type, reply.content_type);
         res.set(http::field::cache_control, "no-store");
+        for (auto& [name, value] : reply.headers) res.set(name, value);
         res.body() = std::move(reply.body);
         res.prepare_payload();
         res.keep_alive(keep_alive);
@@ -336,29 +339,34 @@ private:
         co_return !ec;
     }
 
-    // An answer whose body begins with a shared text: sent from it, never copied.
+    // An answer whose body begins with a shared text: sent from its pieces, never copied or joined.
     asio::awaitable<bool> write_shared(Reply& reply, unsigned version, bool keep_alive) {
-        http::response<http::buffer_body> res{static_cast<http::status>(reply.status), version};
+        http::response<http::empty_body> res{static_cast<http::status>(reply.status), version};
         res.set(http::field::content_type, reply.content_type);
         res.set(http::field::cache_control, "no-store");
-        res.content_length(reply.shared->size() + reply.body.size());
+        res.content_length(reply.shared->size + reply.body.size());
         res.keep_alive(keep_alive);
-        res.body().data = nullptr;
-        res.body().more = true;
-        http::response_serializer<http::buffer_body> sr{res};
+        http::response_serializer<http::empty_body> sr{res};
         lowest().expires_after(kTransfer);
         auto [hec, hn] = co_await http::async_write_header(stream_, sr, kUseTuple);
         if (hec) co_return false;
-        const std::string* parts[] = {reply.shared.get(), &reply.body};
-        for (const std::string* part : parts) {
-            // The serializer only reads from the buffer.
-            res.body().data = const_cast<char*>(part->data());
-            res.body().size = part->size();
-            res.body().more = part != &reply.body;
+        // The body goes out in slices of a few megabytes, each with its own deadline.
+        std::vector<asio::const_buffer> slice;
+        size_t in_slice = 0;
+        auto send_slice = [&]() -> asio::awaitable<bool> {
             lowest().expires_after(kTransfer);
-            auto [ec, n] = co_await http::async_write(stream_, sr, kUseTuple);
-            if (ec && ec != http::error::need_buffer) co_return false;
+            auto [ec, n] = co_await asio::async_write(stream_, slice, kUseTuple);
+            slice.clear();
+            in_slice = 0;
+            co_return !ec;
+        };
+        for (std::string_view piece : reply.shared->pieces) {
+            slice.emplace_back(piece.data(), piece.size());
+            in_slice += piece.size();
+            if (in_slice >= kSlice && !co_await send_slice()) co_return false;
         }
+        if (!reply.body.empty()) slice.emplace_back(reply.body.data(), reply.body.size());
+        if (!slice.empty() && !co_await send_slice()) co_return false;
         co_return true;
     }
 

@@ -177,3 +177,39 @@ TEST(PinMask, DevicesNeverReceiveThePin) {
     Hall::Lock lock(fresh);
     EXPECT_FALSE(fresh.settings()->contains("adminPin"));
 }
+
+TEST(FullState, PiecesSpellTheAnswerWithoutTheirOwnCopyOfLargeDocuments) {
+    Hall hall;
+    std::vector<Item> items;
+    std::string large = "{\"note\": \"" + std::string(5000, 'x') + "\"}";
+    std::string writes = "{\"items\": [" + std::string(item("athletes", "a1", "{\"n\": \"Иванов\"}")) + ", " +
+                         item("athletes", "a2", large.c_str()) + ", " + item("cats", "c1", large.c_str()) + ", " +
+                         item("meta", "settings", R"({"adminId": "m", "adminPin": "k3j"})") + "]}";
+    ASSERT_TRUE(parse_items(writes, true, items));
+    apply_writes(hall, {true, ""}, items);
+    Snapshot snap;
+    std::string expected;
+    std::int64_t rev;
+    {
+        Hall::Lock lock(hall);
+        snap = hall.snapshot();
+        rev = hall.rev();
+        expected = "{\"rev\": " + std::to_string(rev) + ", \"full\": ";
+        store_text(expected, snap, true);
+    }
+    auto pieces = full_state_pieces(rev, snap);
+    std::string joined;
+    for (auto p : pieces->pieces) joined.append(p);
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(pieces->size, expected.size());
+    EXPECT_EQ(joined.find("k3j"), std::string::npos);
+    // The large documents are sent from the stored texts themselves.
+    size_t own = 0;
+    for (auto p : pieces->pieces) {
+        for (const auto& doc : snap.cols[static_cast<size_t>(Col::athletes)])
+            if (p.data() == doc->answer_text().data()) ++own;
+        for (const auto& doc : snap.cols[static_cast<size_t>(Col::cats)])
+            if (p.data() == doc->answer_text().data()) ++own;
+    }
+    EXPECT_EQ(own, 2u);
+}

@@ -1,5 +1,6 @@
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startHallServer, type HallServer } from '../support/hall-server';
 import { answers, full, get, post, raw, set, setm } from './http';
@@ -22,6 +23,32 @@ describe('reading', () => {
     fs.writeFileSync(path.join(srv.dir, 'index.html'), '<p>Вторая</p>');
     r = await get(srv.port, '/index.html?x=1');
     expect(r.text).toBe('<p>Вторая</p>');
+  });
+
+  test('the page goes out gzip-compressed to a browser that takes it, and still as it is now on disk', async () => {
+    const page = (n: number) => `<!doctype html><p>Страница ${n}</p>` + '<div class="row">строка</div>'.repeat(2000);
+    const asks: [string | undefined, boolean][] = [
+      ['gzip, deflate, br', true],
+      ['br;q=1.0, GZIP;q=0.5', true],
+      ['*', true],
+      ['*;q=0, gzip', true],
+      ['gzip;q=0, *', false],
+      ['gzip;q=0, deflate', false],
+      ['deflate', false],
+      [undefined, false],
+    ];
+    for (const n of [1, 2]) {
+      fs.writeFileSync(path.join(srv.dir, 'index.html'), page(n));
+      for (const [accept, packed] of asks) {
+        const r = await get(srv.port, '/', { headers: accept ? { 'Accept-Encoding': accept } : {} });
+        expect(r.status).toBe(200);
+        expect(r.headers['vary'], String(accept)).toBe('Accept-Encoding');
+        expect(r.headers['content-encoding'], String(accept)).toBe(packed ? 'gzip' : undefined);
+        const text = packed ? zlib.gunzipSync(r.body).toString('utf8') : r.text;
+        expect(text, String(accept)).toBe(page(n));
+        if (packed) expect(r.body.length).toBeLessThan(Buffer.byteLength(page(n)) / 10);
+      }
+    }
   });
 
   test('ping describes the server and its clock', async () => {

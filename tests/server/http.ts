@@ -13,6 +13,8 @@ export function devId(key: string): string {
 export interface Answer {
   status: number;
   headers: http.IncomingHttpHeaders;
+  /** The body as it came, before any decoding. */
+  body: Buffer;
   text: string;
   json: any;
 }
@@ -44,14 +46,15 @@ export function request(port: number, method: string, path: string, opts: Reques
         const chunks: Buffer[] = [];
         res.on('data', (c: Buffer) => chunks.push(c));
         res.on('end', () => {
-          const text = Buffer.concat(chunks).toString('utf8');
+          const raw = Buffer.concat(chunks);
+          const text = raw.toString('utf8');
           let json: any;
           try {
             json = JSON.parse(text);
           } catch {
             json = undefined;
           }
-          resolve({ status: res.statusCode ?? 0, headers: res.headers, text, json });
+          resolve({ status: res.statusCode ?? 0, headers: res.headers, body: raw, text, json });
         });
         res.on('error', reject);
       },
