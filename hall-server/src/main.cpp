@@ -78,6 +78,14 @@ void return_large_buffers() {
 #endif
 }
 
+// The loading parsed the whole data file into small pieces, all freed by now: handed back too,
+// so that a large tournament does not hold several times its size for the day.
+void return_freed_memory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +151,7 @@ int main(int argc, char** argv) {
         }
         hall.set_archive_mirror(&history);
     }
+    return_freed_memory();
 
     std::vector<std::string> addrs = addresses();
     try {
