@@ -71,7 +71,7 @@ asio::awaitable<void> HttpServer::Impl::accept(
 }
 
 void HttpServer::Impl::serve_plain(tcp::socket socket, const asio::ip::address& peer) {
-    spawn_session(ctx, beast::tcp_stream(std::move(socket)), is_local_address(peer), peer.to_string(), false);
+    spawn_session(ctx, std::move(socket), is_local_address(peer), peer.to_string(), false);
 }
 
 HttpServer::HttpServer(ServerContext& ctx, int threads)
@@ -101,8 +101,11 @@ void HttpServer::start() {
         auto room = std::make_shared<PollRoom>(loop->get_executor(), impl_->ctx.hall, impl_->ctx.ready_answers,
                                                impl_->ctx.recovered);
         impl_->rooms.push_back(room);
-        impl_->workers.emplace_back([this, &io = *loop, room = room.get()] {
+        auto sweep = std::make_shared<IdleSweep>(loop->get_executor());
+        impl_->sweeps.push_back(sweep);
+        impl_->workers.emplace_back([this, &io = *loop, room = room.get(), sweep = sweep.get()] {
             PollRoom::set_here(room);
+            IdleSweep::set_here(sweep);
             // Kept running while it has no connection.
             auto work = asio::make_work_guard(io);
             for (;;) {

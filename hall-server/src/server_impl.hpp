@@ -30,6 +30,7 @@ struct HttpServer::Impl {
     std::shared_ptr<asio::ssl::context> tls;
     std::vector<std::thread> workers;
     std::vector<std::shared_ptr<PollRoom>> rooms;  // one per loop
+    std::vector<std::shared_ptr<IdleSweep>> sweeps;  // one per loop
     size_t next_loop = 0;  // on the first loop only
 
     Impl(ServerContext& c, int n) : ctx(c), threads(n), loops(make_loops(n)), io(*loops.front()) {}

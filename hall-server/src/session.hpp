@@ -5,6 +5,7 @@
 
 #include "console.hpp"
 #include "device_key.hpp"
+#include "idle_sweep.hpp"
 #include "query.hpp"
 #include "routes.hpp"
 
@@ -47,12 +48,32 @@ public:
         : ctx_(ctx), stream_(std::move(stream)), local_(local), peer_(std::move(peer)) {}
 
     asio::awaitable<void> run() {
+        // Plain connections are watched by their loop's sweep (every connection of the hall's
+        // loops is); the encrypted ones keep the stream's own timer.
+        struct Leave {
+            std::weak_ptr<IdleSweep> sweep;  // gone when the loop itself goes
+            IdleSweep::Ticket t;
+            ~Leave() {
+                if (auto s = sweep.lock()) s->leave(t);
+            }
+        } leave;
+        if constexpr (kPlain) {
+            if (auto* sweep = IdleSweep::here()) {
+                leave.t = sweep->enter(stream_);
+                leave.sweep = sweep->weak_from_this();
+                idle_ = &*leave.t;
+            }
+        }
         for (;;) {
             Head head;
             head.header_limit(static_cast<std::uint32_t>(kHeaderLimit));
             head.body_limit(boost::none);
-            lowest().expires_after(kIdle);
-            auto [ec, n] = co_await http::async_read_header(stream_, buf_, head, kUseTuple);
+            error_code ec;
+            {
+                auto armed = arm(kIdle);
+                auto [read_ec, n] = co_await http::async_read_header(stream_, buf_, head, kUseTuple);
+                ec = read_ec;
+            }
             if (ec) {
                 if (is_dropped(ec) ||
                     ec.category() != http::make_error_code(http::error::bad_target).category())
@@ -125,9 +146,11 @@ private:
             res.body().data = nullptr;
             res.body().more = true;
             http::response_serializer<http::buffer_body> sr{res};
-            s_.lowest().expires_after(kTransfer);
-            auto [hec, hn] = co_await http::async_write_header(s_.stream_, sr, kUseTuple);
-            if (hec) co_return false;
+            {
+                auto armed = s_.arm(kTransfer);
+                auto [hec, hn] = co_await http::async_write_header(s_.stream_, sr, kUseTuple);
+                if (hec) co_return false;
+            }
             part.file.seekg(static_cast<std::streamoff>(part.start));
             std::vector<char> chunk(static_cast<size_t>(
                 std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(part.count, 1))));
@@ -145,7 +168,7 @@ private:
                 res.body().data = n ? chunk.data() : nullptr;
                 res.body().size = n;
                 res.body().more = left > 0;
-                s_.lowest().expires_after(kTransfer);
+                auto armed = s_.arm(kTransfer);
                 auto [wec, wn] = co_await http::async_write(s_.stream_, sr, kUseTuple);
                 if (wec && wec != http::error::need_buffer) co_return false;
             } while (left > 0);
@@ -154,15 +177,15 @@ private:
         }
 
         PollRoom* poll_room() override {
-            if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+            if constexpr (kPlain) {
                 if (version_ == 11 && keep_alive_ && body_done() && !answered) return PollRoom::here();
             }
             return nullptr;
         }
 
         size_t write_now(const std::string& text) override {
-            if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-                auto& socket = s_.lowest().socket();
+            if constexpr (kPlain) {
+                auto& socket = s_.socket();
                 error_code ec;
                 socket.non_blocking(true, ec);
                 size_t n = socket.write_some(asio::buffer(text), ec);
@@ -180,7 +203,7 @@ private:
                 co_return false;
             }
             if (written < text->size()) {
-                s_.lowest().expires_after(kTransfer);
+                auto armed = s_.arm(kTransfer);
                 auto [ec, n] = co_await asio::async_write(
                     s_.stream_, asio::buffer(text->data() + written, text->size() - written), kUseTuple);
                 if (ec) {
@@ -199,7 +222,7 @@ private:
             if (expect_continue_) {
                 expect_continue_ = false;
                 http::response<http::empty_body> cont{http::status::continue_, version_};
-                s_.lowest().expires_after(kTransfer);
+                auto armed = s_.arm(kTransfer);
                 auto [ec, n] = co_await http::async_write(s_.stream_, cont, kUseTuple);
                 if (ec) co_return 0;
             }
@@ -228,8 +251,12 @@ private:
                 auto room = static_cast<size_t>(std::min<std::uint64_t>(chunk.size(), want - got));
                 body_->get().body().data = chunk.data();
                 body_->get().body().size = room;
-                s_.lowest().expires_after(kTransfer);
-                auto [ec, n] = co_await http::async_read_some(s_.stream_, buf, *body_, kUseTuple);
+                error_code ec;
+                {
+                    auto armed = s_.arm(kTransfer);
+                    auto [read_ec, n] = co_await http::async_read_some(s_.stream_, buf, *body_, kUseTuple);
+                    ec = read_ec;
+                }
                 size_t filled = room - body_->get().body().size;
                 got += filled;
                 got_ += filled;
@@ -257,11 +284,29 @@ private:
         bool expect_continue_;
     };
 
+    static constexpr bool kPlain = std::is_same_v<Stream, tcp::socket>;
+
     auto& lowest() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& socket() {
+        if constexpr (kPlain) {
+            return stream_;
+        } else {
+            return lowest().socket();
+        }
+    }
+    // Bounds the read or write that follows, for as long as the result lives.
+    IdleSweep::Armed arm(std::chrono::seconds within) {
+        if constexpr (kPlain) {
+            if (idle_) return IdleSweep::Armed(*idle_, within);
+        } else {
+            lowest().expires_after(within);
+        }
+        return {};
+    }
 
     void close() {
         error_code ignored;
-        lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 
     Request request_of(const http::request<http::empty_body>& msg) const {
@@ -334,7 +379,7 @@ private:
         res.body() = std::move(reply.body);
         res.prepare_payload();
         res.keep_alive(keep_alive);
-        lowest().expires_after(kTransfer);
+        auto armed = arm(kTransfer);
         auto [ec, n] = co_await http::async_write(stream_, res, kUseTuple);
         co_return !ec;
     }
@@ -347,14 +392,16 @@ private:
         res.content_length(reply.shared->size + reply.body.size());
         res.keep_alive(keep_alive);
         http::response_serializer<http::empty_body> sr{res};
-        lowest().expires_after(kTransfer);
-        auto [hec, hn] = co_await http::async_write_header(stream_, sr, kUseTuple);
-        if (hec) co_return false;
+        {
+            auto armed = arm(kTransfer);
+            auto [hec, hn] = co_await http::async_write_header(stream_, sr, kUseTuple);
+            if (hec) co_return false;
+        }
         // The body goes out in slices of a few megabytes, each with its own deadline.
         std::vector<asio::const_buffer> slice;
         size_t in_slice = 0;
         auto send_slice = [&]() -> asio::awaitable<bool> {
-            lowest().expires_after(kTransfer);
+            auto armed = arm(kTransfer);
             auto [ec, n] = co_await asio::async_write(stream_, slice, kUseTuple);
             slice.clear();
             in_slice = 0;
@@ -375,6 +422,7 @@ private:
     bool local_;
     std::string peer_;
     beast::flat_buffer buf_;
+    IdleSweep::Entry* idle_ = nullptr;  // plain connections on the hall's loops
 };
 
 // Runs a session and reports what went wrong, unless it is a dropped connection or quiet is set.
