@@ -110,15 +110,17 @@ void PollRoom::deliver() {
         Hall::Lock lock(hall_);
         rev = hall_.rev();
         epoch = hall_.notice_epoch();
-        for (auto it = parked_.begin(); it != parked_.end(); ++it) {
-            if (it->since != rev || it->epoch != epoch) due.push_back(it);
-        }
         // The room stays where the next write finds it, for the polls that wait on and those
         // that park without the lock.
         hall_.add_waiter(shared_from_this());
-        seen_ = true;
-        seen_rev_ = rev;
-        seen_epoch_ = epoch;
+    }
+    seen_ = true;
+    seen_rev_ = rev;
+    seen_epoch_ = epoch;
+    // The polls are this loop's own: looked over outside the single lock, which the writers and
+    // the other loops need meanwhile.
+    for (auto it = parked_.begin(); it != parked_.end(); ++it) {
+        if (it->since != rev || it->epoch != epoch) due.push_back(it);
     }
     if (due.empty()) return;
     ReadyAnswer ready;

@@ -187,7 +187,8 @@ private:
             if constexpr (kPlain) {
                 auto& socket = s_.socket();
                 error_code ec;
-                socket.non_blocking(true, ec);
+                // Set once: setting it is a system call of its own, every time.
+                if (!socket.non_blocking()) socket.non_blocking(true, ec);
                 size_t n = socket.write_some(asio::buffer(text), ec);
                 if (ec == asio::error::would_block || ec == asio::error::try_again) return 0;
                 return ec ? PollRoom::npos : n;
