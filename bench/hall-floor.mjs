@@ -98,7 +98,8 @@ function request(port, method, p, data, agent) {
 async function start(kind, bins, root, name, storeText) {
   const dir = path.join(root, `${kind}-${name}`);
   fs.mkdirSync(dir, { recursive: true });
-  const port = 30000 + Math.floor(Math.random() * 20000);
+  // Below the ephemeral range (from 32768): the devices' own ends of 10,000 connections never hold it.
+  const port = 20000 + Math.floor(Math.random() * 12000);
   let proc;
   if (kind === 'project') {
     const target = path.join(dir, 'server-zala');
