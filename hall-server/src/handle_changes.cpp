@@ -75,6 +75,20 @@ asio::awaitable<void> changes(ServerContext& ctx, Exchange& ex) {
         co_await waiter->timer.async_wait(asio::as_tuple(asio::use_awaitable));
     }
     if (!view.full) {
+        // A device that fell one revision behind while it asked takes the shared answer too; any
+        // other goes out whole in one write, as the shared ones do, where the connection allows.
+        if (room) {
+            ReadyAnswer ready;
+            if (since == view.rev - 1) ready = ctx.ready_answers.get(ctx.hall, view.rev, ctx.recovered);
+            if (!ready) {
+                std::string body = feed_text(view, now_ms(), ctx.recovered);
+                auto text = std::make_shared<std::string>(ready_head(body.size()));
+                text->append(body);
+                ready = std::move(text);
+            }
+            co_await ex.send_ready(std::move(ready), 0);
+            co_return;
+        }
         co_await ex.send(json_reply(200, feed_text(view, now_ms(), ctx.recovered)));
         co_return;
     }
