@@ -19,8 +19,27 @@ export function randomBase36(n: number): string {
 
 const stamp = (now: number): string => Math.floor(now).toString(36);
 
-export const newAthleteId = (now = Date.now()): string => `a${stamp(now)}${randomBase36(5)}`;
-export const newImportedAthleteId = (now = Date.now()): string => `a${stamp(now)}${randomBase36(7)}`;
+// Many athletes are made in one millisecond (an import, a quick run of entries): the random part
+// alone would repeat now and then, so an identifier this page already gave out in the same
+// millisecond is drawn again.
+let givenAt = '';
+const given = new Set<string>();
+function fresh(head: string, n: number): string {
+  if (head !== givenAt) {
+    givenAt = head;
+    given.clear();
+  }
+  for (;;) {
+    const id = head + randomBase36(n);
+    if (!given.has(id)) {
+      given.add(id);
+      return id;
+    }
+  }
+}
+
+export const newAthleteId = (now = Date.now()): string => fresh(`a${stamp(now)}`, 5);
+export const newImportedAthleteId = (now = Date.now()): string => fresh(`a${stamp(now)}`, 7);
 export const newSampleAthleteId = (index: number, now = Date.now()): string =>
   `a${stamp(now)}${randomBase36(5)}${index}`;
 export const newHistoryId = (now = Date.now()): string => `a${stamp(now)}`;
